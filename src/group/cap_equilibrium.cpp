@@ -24,6 +24,8 @@ constexpr double kRelaxedNormFloor = single(1.0E-8f);
 constexpr int kRelaxedFromIteration = 41;
 /// currentFactor beyond this ends the increment loop of a failed case.
 constexpr double kFailedFactor = single(1.1f);
+/// The minimum increment factor that stands for one of zero or below: at most ten halvings.
+constexpr double kSmallestMinimumIncrement = 0.001;
 
 Vector6 times(const Matrix6& a, const Vector6& v) {
   Vector6 r{};
@@ -116,22 +118,44 @@ struct CaseState {
   Vector6 correction{};
   double currentFactor = 0.0;
   double stepFactor = 0.0;
+  double minimumStep = 0.0;
   double lastConvergedFactor = 0.0;
   bool anyConverged = false;
   bool failed = false;
   int step = 0;
   int increments = 0;
   int iterations = 0;
-  CapPassiveForce passive{};
+  int lastIncrementIterations = 0;  // of the last converged increment
+  CapPassiveForce passive{};           // of the last iteration
+  CapPassiveForce convergedPassive{};  // of the last converged increment
 };
 
-/// The load factor the case starts from: an increment factor above 1, or not above 0, would
-/// never carry the load; the case is then analysed in one increment, and the status file says so.
-double startingFactor(const AnalysisModel& m) {
-  const double f = m.current.incrementFactor;
-  if (f > 0.0 && f <= 1.0) return f;
-  writeRecord(kStatusFile, "(5X,'NOTE: INCREMENT FACTOR ',1P,G12.5,' IS TAKEN AS 1.0')", f);
-  return 1.0;
+/// The load factor the case starts from and the smallest step it may halve to, so that no case
+/// needs more than 1/minimum increments. An increment factor above 1, or not above 0, would
+/// never carry the load: the case is then analysed in one increment. A minimum of zero or below
+/// would halve for ever: it is taken as 0.001. A factor below the minimum is raised to it. The
+/// status file notes each change.
+void setIncrementControls(const AnalysisModel& m, CaseState& st) {
+  double minimum = m.current.minimumIncrementFactor;
+  if (!(minimum > 0.0)) {
+    writeRecord(kStatusFile,
+                "(5X,'NOTE: MINIMUM INCREMENT FACTOR ',1P,G12.5,' IS TAKEN AS 0.001')", minimum);
+    minimum = kSmallestMinimumIncrement;
+  }
+  double f = m.current.incrementFactor;
+  if (!(f > 0.0 && f <= 1.0)) {
+    writeRecord(kStatusFile, "(5X,'NOTE: INCREMENT FACTOR ',1P,G12.5,' IS TAKEN AS 1.0')", f);
+    f = 1.0;
+  }
+  const double smallest = std::fmin(minimum, 1.0);
+  if (f < smallest) {
+    writeRecord(kStatusFile,
+                "(5X,'NOTE: INCREMENT FACTOR ',1P,G12.5,' IS RAISED TO THE MINIMUM ',G12.5)", f,
+                smallest);
+    f = smallest;
+  }
+  st.currentFactor = st.stepFactor = f;
+  st.minimumStep = minimum;
 }
 
 enum class IterationResult { Converged, NotConverged, Forced };
@@ -203,29 +227,38 @@ ErrorCode iterate(PileEvaluationServices& s, const CapCase& c, CaseState& st, in
                                           cur.capTolerance, separate, cur.capDeflectionTolerance);
   const bool rotations = partConverged(n.errRot, n.dR, n.tR, n.max.rotation, k, cur.capTolerance,
                                        separate, cur.capRotationTolerance);
-  if (translations && rotations) result = IterationResult::Converged;
+  if (!(translations && rotations)) return kOk;
+  // A pile beyond the end of a curve carries nothing there and its stiffness straddles the drop
+  // to zero, so a tiny correction proves nothing: such a state is never accepted.
+  result = pilesInsideCurves(s, st.D) ? IterationResult::Converged : IterationResult::Forced;
   return kOk;
 }
 
-/// Accepts the increment and moves to the next load factor.
-void acceptIncrement(CaseState& st) {
+/// Accepts the increment, converged at iteration k, and moves to the next load factor.
+void acceptIncrement(CaseState& st, int k) {
   for (int i = 0; i < 6; ++i) st.converged[i] += st.increment[i];
   st.D = st.converged;
   st.lastConvergedFactor = st.currentFactor;
   st.anyConverged = true;
+  st.lastIncrementIterations = k;
+  st.convergedPassive = st.passive;
   ++st.increments;
   st.currentFactor += st.stepFactor;
   if (st.currentFactor > 1.0 && st.lastConvergedFactor < 1.0) st.currentFactor = 1.0;
 }
 
-/// Halves the increment and retries it from the last converged state; below the minimum
-/// factor (or once the halved increment no longer moves the load factor) the case fails.
+/// Halves the step and retries from the last converged state at the last converged factor plus
+/// the halved step (at most 1.0); a retry that would repeat the failed load factor, as after a
+/// clipped last increment, halves again. Once the step is below the minimum the case fails.
 void halveIncrement(const AnalysisModel& m, PileEvaluationWork& w, CaseState& st) {
-  st.stepFactor *= 0.5;
+  const double failedFactor = st.currentFactor;
   st.D = st.converged;
-  const double retry = st.currentFactor - st.stepFactor;
-  const bool vanished = !(retry > st.lastConvergedFactor) && st.anyConverged;
-  if (st.stepFactor < m.current.minimumIncrementFactor || !(st.stepFactor > 0.0) || vanished) {
+  double retry = failedFactor;
+  do {
+    st.stepFactor *= 0.5;
+    retry = std::fmin(st.lastConvergedFactor + st.stepFactor, 1.0);
+  } while (retry >= failedFactor && st.stepFactor >= st.minimumStep);
+  if (st.stepFactor < st.minimumStep) {
     if (w.pileFailureFlag != 2) {
       const char* layout =
           "(/,/,5X,'** WARNING **  ','PILE CAP DISPL DOES NOT CONVERGE AFTER,',I5,2X,"
@@ -255,7 +288,7 @@ ErrorCode runIncrements(PileEvaluationServices& s, const CapCase& c, CaseState& 
       IterationResult result = IterationResult::NotConverged;
       if (ErrorCode rc = iterate(s, c, st, k, result); rc != kOk) return rc;
       if (result == IterationResult::Converged) {
-        acceptIncrement(st);
+        acceptIncrement(st, k);
         break;
       }
       if (result == IterationResult::Forced || k >= m.current.maxFoundationIterations) {
@@ -294,8 +327,9 @@ void writeFailureSummary(PileEvaluationServices& s) {
                 "DEFINED',' IN TORQUE-ROTATION CURVE')");
     writeRecord(kStatusFile, "(/,5X,'** WARNING **  ','SOME PILES, MAY FAIL IN TORSION!')");
   }
-  // A pile that did not close or a singular stiffness stopped the case: that stays its outcome.
-  if (s.work.pileFailureFlag == 0) s.work.pileFailureFlag = 3;
+  // Piles beyond their curves, not the stiffness or a pile that did not close, stopped the load:
+  // the last converged state is reported.
+  s.work.pileFailureFlag = 3;
 
   FreeFormatInput in;
   const std::string& path = runFiles().fileOf(kPileFailureWork);
@@ -349,12 +383,12 @@ ErrorCode reportResults(PileEvaluationServices& s, const CapCase& c, CaseState& 
       writeRecord(channel, layout, 100.0 * st.lastConvergedFactor);
     }
   }
-  writeCapTables(F, st.D, st.iterations);
+  writeCapTables(F, st.D, st.lastIncrementIterations);
   if (m.control.reductionFactorOption != 0) writeReductionFactorTable(m, s.piles);
+  const CapPassiveForce& passive = st.convergedPassive;
   if (capPassiveOn(m)) {
-    const Vector6& fc = st.passive.force;
-    const double position = fc[1] != 0.0 ? fc[5] / fc[1] : s.piles.capElement().x;
-    writePassiveResistance(std::fabs(fc[1]), std::fabs(fc[2]), position);
+    const double position = passivePosition(passive, capBottom(s));
+    writePassiveResistance(std::fabs(passive.force[1]), std::fabs(passive.force[2]), position);
   }
   writeOutcome(outcome, st.lastConvergedFactor);
 
@@ -368,7 +402,7 @@ ErrorCode reportResults(PileEvaluationServices& s, const CapCase& c, CaseState& 
   closeChannel(kResultExtremes);
   if (rc != kOk) return rc;
   if (capPassiveOn(m)) {
-    for (int i = 0; i < 6; ++i) st.R[i] += st.passive.force[i];
+    for (int i = 0; i < 6; ++i) st.R[i] += passive.force[i];
   }
   writeSummaryPileTables(extremes, m, s.piles, options);
   return kOk;
@@ -421,7 +455,7 @@ ErrorCode solveCapEquilibrium(PileEvaluationServices& s, const CapCase& c, CapSo
   CaseState st;
   st.total = c.load;
   writeRecord(kStatusFile, "(5X,'GLOBAL ITERATIONS')");
-  st.currentFactor = st.stepFactor = startingFactor(s.model);
+  setIncrementControls(s.model, st);
 
   if (ErrorCode rc = runIncrements(s, c, st); rc != kOk) return rc;
   writeFailureSummary(s);
@@ -430,6 +464,7 @@ ErrorCode solveCapEquilibrium(PileEvaluationServices& s, const CapCase& c, CapSo
   out.lastConvergedFactor = st.lastConvergedFactor;
   out.increments = st.increments;
   out.iterations = st.iterations;
+  out.lastIncrementIterations = st.lastIncrementIterations;
   out.outcome = outcome;
   out.pileFailureFlag = w.pileFailureFlag;
   if (outcome == CapOutcome::PilesNotConverged || outcome == CapOutcome::Singular ||

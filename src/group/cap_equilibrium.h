@@ -34,7 +34,8 @@ struct CapSolution {
   Vector6 reaction;      // R, the pile reactions on the cap at D
   double lastConvergedFactor;
   int increments;  // increments converged
-  int iterations;  // global iterations of the whole case
+  int iterations;  // global iterations of the whole case, failed attempts included
+  int lastIncrementIterations;  // of the last converged increment: the count Table L prints
   CapOutcome outcome;
   int pileFailureFlag;
 };

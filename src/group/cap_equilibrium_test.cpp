@@ -172,6 +172,107 @@ TEST_F(CapEquilibriumTest, IncrementThatFailsIsHalvedBelowTheMinimumAndReportsIt
             std::string::npos);
 }
 
+TEST_F(CapEquilibriumTest, FailedLastIncrementIsRetriedWithTheHalvedStepAboveTheLastConvergedLoad) {
+  // Per pile 1000 of the 4000. The curve bends at 930 and at 960: Newton needs two iterations
+  // inside a segment, one more for every bend it crosses, and three are allowed. The clipped
+  // last increment 0.9 -> 1.0 crosses both bends and fails; the halved step 0.15 would try 1.0
+  // again, so the step is halved once more: 0.975 still crosses both, 0.9375 crosses one.
+  axialCurve({{-1.0, -9300.0}, {0.0, 0.0}, {0.1, 930.0}, {0.2, 960.0}, {2.0, 1100.0}});
+  squareGroup();
+  m->current.incrementFactor = 0.3;
+  m->current.minimumIncrementFactor = 0.02;
+  m->current.maxFoundationIterations = 3;
+  CapSolution out;
+  ASSERT_EQ(solve({4000.0, 0, 0, 0, 0, 0}, out), kOk);
+  EXPECT_EQ(out.outcome, CapOutcome::Completed);
+  EXPECT_EQ(out.lastConvergedFactor, 1.0);
+  EXPECT_NEAR(out.displacement[0], 0.2 + 40.0 / 140.0 * 1.8, 1.0E-9);
+  EXPECT_EQ(stepLines(), (std::vector<std::string>{
+                             "     STEP     1, TCUR     0.3000, DTCUR     0.3000",
+                             "     STEP     2, TCUR     0.6000, DTCUR     0.3000",
+                             "     STEP     3, TCUR     0.9000, DTCUR     0.3000",
+                             "     STEP     4, TCUR     1.0000, DTCUR     0.3000",
+                             "     STEP     4, TCUR     0.9750, DTCUR     0.0750",
+                             "     STEP     4, TCUR     0.9375, DTCUR     0.0375",
+                             "     STEP     5, TCUR     0.9750, DTCUR     0.0375",
+                             "     STEP     6, TCUR     1.0000, DTCUR     0.0375",
+                         }));
+  EXPECT_EQ(lines(kCaseStatusLog).back(), "    1 ANALYSIS COMPLETED");
+  // The count printed is that of the last increment, which stays inside the last segment.
+  EXPECT_NE(text(kReport).find("\n          NUMBER OF GLOBAL ITERATIONS =    2\n"),
+            std::string::npos);
+  EXPECT_NE(text(kStatusFile).find("\n          NUMBER OF GLOBAL ITERATIONS =    2\n\n"),
+            std::string::npos);
+  EXPECT_GT(out.iterations, 2 * 6);
+}
+
+TEST_F(CapEquilibriumTest, PileBeyondTheEndOfItsCurveEndsInAPartialSolutionThatBalances) {
+  // One pile whose load-settlement curve ends at 100 kips, under 200 kips: the load it can
+  // carry is reported, never a state in which the pile has passed the end of its curve.
+  group({{0, 0, 0, 90}});
+  axialCurve({{-0.5, -100000.0}, {0.0, 0.0}, {0.5, 100000.0}});
+  m->current.incrementFactor = 0.5;
+  m->current.minimumIncrementFactor = 0.05;
+  CapSolution out;
+  ASSERT_EQ(solve({200000.0, 0, 0, 0, 0, 0}, out), kOk);
+  EXPECT_EQ(out.outcome, CapOutcome::Partial);
+  EXPECT_EQ(out.pileFailureFlag, 3);
+  EXPECT_GT(out.lastConvergedFactor, 0.0);
+  EXPECT_LE(out.lastConvergedFactor, 0.5);
+  EXPECT_EQ(lines(kCaseStatusLog).back().rfind("    2 SOLUTION AT ", 0), 0u);
+  const std::string report = text(kReport);
+  EXPECT_NE(report.find("* TABLE L *"), std::string::npos);
+  EXPECT_NE(report.find("\n     ** WARNING **  SOME PILES, MAY FAIL IN BEARING!\n"),
+            std::string::npos);
+  EXPECT_NE(report.find("RESULTS ARE FOR"), std::string::npos);
+  // Table L against Table M: the pile carries the load at the origin, and no more than the
+  // end of its curve.
+  const Vector6 F = indexLoadAtOrigin();
+  const Vector6 piles = indexForcesAtOrigin();
+  EXPECT_NEAR(F[0], out.lastConvergedFactor * 200000.0, 1.0E-3);
+  EXPECT_LE(F[0], 100000.0 * (1.0 + 1.0E-9));
+  EXPECT_NEAR(F[0] + piles[0], 0.0, 1.0E-6 * F[0]);
+  for (int i = 1; i < 6; ++i) EXPECT_NEAR(piles[i], 0.0, 1.0E-6) << i;
+}
+
+TEST_F(CapEquilibriumTest, IncrementControlsThatWouldNeverEndAreBoundedWithANote) {
+  // A pile that never closes fails every attempt at its first iteration, so the count of
+  // iterations is the count of attempts: steps 1, 1/2, ..., 1/512 above 0.001.
+  struct Case {
+    double minimum;
+    int attempts;
+  };
+  const Case cases[] = {{0.0, 10}, {-1.0, 10}};
+  squareGroup();
+  m->current.maxPileIterations = 1;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(openChannel(kStatusFile, dir.file("10"), OpenMode::TextOutput));
+    m->current.incrementFactor = 1.0;
+    m->current.minimumIncrementFactor = c.minimum;
+    CapSolution out;
+    ASSERT_EQ(solve({1000.0, 100.0, 0, 0, 0, 0}, out), kOk);
+    EXPECT_EQ(out.outcome, CapOutcome::PilesNotConverged);
+    EXPECT_EQ(out.iterations, c.attempts) << c.minimum;
+    EXPECT_NE(text(kStatusFile).find("IS TAKEN AS 0.001\n"), std::string::npos) << c.minimum;
+  }
+}
+
+TEST_F(CapEquilibriumTest, IncrementFactorBelowTheMinimumIsRaisedToIt) {
+  // No case needs more than 1/minimum increments, however small the factor it asks for.
+  squareGroup();
+  for (double factor : {0.05, 1.0E-300}) {
+    ASSERT_TRUE(openChannel(kStatusFile, dir.file("10"), OpenMode::TextOutput));
+    m->current.incrementFactor = factor;
+    m->current.minimumIncrementFactor = 0.25;
+    CapSolution out;
+    ASSERT_EQ(solve({4000.0, 1000.0, 0, 0, 0, 0}, out), kOk);
+    EXPECT_EQ(out.outcome, CapOutcome::Completed);
+    EXPECT_EQ(out.increments, 4) << factor;
+    EXPECT_EQ(stepLines().front(), "     STEP     1, TCUR     0.2500, DTCUR     0.2500");
+    EXPECT_NE(text(kStatusFile).find("IS RAISED TO THE MINIMUM"), std::string::npos);
+  }
+}
+
 TEST_F(CapEquilibriumTest, PileThatDoesNotCloseForcesHalvingUntilTheCaseFails) {
   squareGroup();
   m->current.maxPileIterations = 1;  // two solutions are always needed
@@ -226,16 +327,31 @@ TEST_F(CapEquilibriumTest, PinnedPilesInOneLineGiveASingularStiffness) {
 }
 
 TEST_F(CapEquilibriumTest, PileBeyondItsCurveIsSummarisedWithItsWarningText) {
-  // A torque that twists the piles beyond their short torque-rotation curve: they carry no
-  // torque, the lateral resistance of the offset heads carries it instead, and the warnings of
-  // the last evaluation are copied from the work file after the summary.
-  torqueCurve({{-1.0E-9, -1.0}, {0.0, 0.0}, {1.0E-9, 1.0}});
+  // Every response is linear, so the twist grows with the load factor: with the torque-rotation
+  // curve ending at 0.6 of the twist the whole torque gives, no state beyond 0.6 is accepted.
+  // The warnings of the last evaluation, the failed attempt, are copied from the work file
+  // after the summary, and the last converged state is reported.
   squareGroup();
+  const Vector6 load = {1000.0, 0, 0, 50000.0, 0, 0};
+  CapSolution full;
+  ASSERT_EQ(solve(load, full), kOk);
+  ASSERT_EQ(full.outcome, CapOutcome::Completed);
+  const double twist = 0.6 * full.displacement[3];
+  ASSERT_GT(twist, 0.0);
+  for (int channel : {kReport, kStatusFile, kCaseStatusLog}) {
+    ASSERT_TRUE(openChannel(channel, dir.file(std::to_string(channel)), OpenMode::TextOutput));
+  }
+  torqueCurve({{-twist, -1.0E8 * twist}, {0.0, 0.0}, {twist, 1.0E8 * twist}});
+  m->current.incrementFactor = 0.25;
+  m->current.minimumIncrementFactor = 0.02;
   CapSolution out;
-  ASSERT_EQ(solve({1000.0, 0, 0, 50000.0, 0, 0}, out), kOk);
-  EXPECT_EQ(out.outcome, CapOutcome::Completed);
+  ASSERT_EQ(solve(load, out), kOk);
+  EXPECT_EQ(out.outcome, CapOutcome::Partial);
   EXPECT_EQ(out.pileFailureFlag, 3);
-  EXPECT_GT(out.displacement[3], 1.0E-9);
+  // 0.25, 0.5; 0.75 fails, 0.625 fails, 0.5625; 0.625 fails, 0.59375; 0.625 fails, and the
+  // step 0.015625 is below the minimum.
+  EXPECT_EQ(out.lastConvergedFactor, 0.59375);
+  EXPECT_LE(out.displacement[3], twist);
   const std::string report = text(kReport);
   EXPECT_NE(report.find("\n     ** WARNING **  SOME PILES, MAY FAIL IN TORSION!\n"
                         "                    TORSIONAL ROTATION ESTIMATED IS LARGER/SMALLER\n"
@@ -251,7 +367,7 @@ TEST_F(CapEquilibriumTest, PileBeyondItsCurveIsSummarisedWithItsWarningText) {
   EXPECT_NE(status.find("\n     ** WARNING **  SOME PILES, MAY FAIL IN TORSION!\n"),
             std::string::npos);
   EXPECT_EQ(count(status, "APPARENT FAILURE IN TORSION       PILE GROUP"), 4);
-  EXPECT_EQ(lines(kCaseStatusLog).back(), "    1 ANALYSIS COMPLETED");
+  EXPECT_EQ(lines(kCaseStatusLog).back(), "    2 SOLUTION AT    59.38 % OF THE TOTAL LOAD");
 }
 
 // ---- The inversion -----------------------------------------------------------------------------

@@ -13,7 +13,7 @@ constexpr double kDirectionFloor = single(1.0E-14f);
 }  // namespace
 
 CapPassiveForce capPassiveForce(const Vector6& D, double capReaction, double groundOffset,
-                                double capThickness, double capX) {
+                                double capThickness, double capBottom) {
   CapPassiveForce f{};
   f.force.fill(0.0);
   if (groundOffset >= -kEmbedmentTolerance) return f;
@@ -27,7 +27,9 @@ CapPassiveForce capPassiveForce(const Vector6& D, double capReaction, double gro
     l = t;
   }
   const double A = l * (pc + e) / 2.0;
-  const double B = e * l * (l / 2.0 - capX) + (l * (pc - e) / 2.0) * (l / 3.0 - capX);
+  // The uniform part e acts at l/2 above the bottom, the triangle pc - e at l/3.
+  const double B =
+      e * l * (l / 2.0 - capBottom) + (l * (pc - e) / 2.0) * (l / 3.0 - capBottom);
   f.resultant = A;
   f.moment = B;
 
@@ -46,23 +48,33 @@ CapPassiveForce capPassiveForce(const Vector6& D, double capReaction, double gro
   return f;
 }
 
+double capBottom(const PileEvaluationServices& s) {
+  return s.piles.capElement().x + s.model.cap.capThickness;
+}
+
+double passivePosition(const CapPassiveForce& F, double bottom) {
+  if (F.force[1] != 0.0) return F.force[5] / F.force[1];
+  if (F.force[2] != 0.0) return -F.force[4] / F.force[2];
+  return bottom;
+}
+
 void capPassiveResistance(PileEvaluationServices& s, const Vector6& D, CapPassiveForce& F,
                           Matrix6& K) {
   const PyEvaluationContext& ctx = s.work.pyContext;
   const double pc = ctx.capReaction;
   const double g = ctx.groundOffset;
   const double t = s.model.cap.capThickness;
-  const double xc = s.piles.capElement().x;
-  F = capPassiveForce(D, pc, g, t, xc);
+  const double xb = capBottom(s);
+  F = capPassiveForce(D, pc, g, t, xb);
 
   const DifferenceSteps steps = differenceSteps(s.model.control.unitsCode);
   for (int j = 1; j <= 6; ++j) {
     const double delta = j <= 3 ? steps.translation : steps.rotation;
     Vector6 d = D;
     d[j - 1] = D[j - 1] + delta;
-    const CapPassiveForce plus = capPassiveForce(d, pc, g, t, xc);
+    const CapPassiveForce plus = capPassiveForce(d, pc, g, t, xb);
     d[j - 1] = D[j - 1] - delta;
-    const CapPassiveForce minus = capPassiveForce(d, pc, g, t, xc);
+    const CapPassiveForce minus = capPassiveForce(d, pc, g, t, xb);
     for (int i = 1; i <= 6; ++i) {
       element(K, i, j) = (plus.force[i - 1] - minus.force[i - 1]) / (2.0 * delta);
     }

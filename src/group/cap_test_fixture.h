@@ -198,6 +198,27 @@ class CapEquilibriumTest : public ::testing::Test {
     return n;
   }
 
+  /// The "STEP" lines of the runtime status file.
+  std::vector<std::string> stepLines() {
+    std::vector<std::string> steps;
+    for (const std::string& line : lines(kStatusFile)) {
+      if (line.rfind("     STEP ", 0) == 0) steps.push_back(line);
+    }
+    return steps;
+  }
+
+  /// The load at the origin of Table L as the index file holds it.
+  Vector6 indexLoadAtOrigin() {
+    const std::vector<std::string> index = lines(kResultIndex);
+    Vector6 F{};
+    for (std::size_t i = 0; i + 1 < index.size(); ++i) {
+      if (index[i] != "* EQUIVALENT CONC. LOAD AT ORIGIN *") continue;
+      std::istringstream in(index[i + 1]);
+      for (double& x : F) in >> x;
+    }
+    return F;
+  }
+
   /// The pile-head forces of the index file carried to the origin: sum of f and r × f.
   Vector6 indexForcesAtOrigin() {
     const std::vector<std::string> index = lines(kResultIndex);

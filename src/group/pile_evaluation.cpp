@@ -107,6 +107,16 @@ ErrorCode evaluateAllPiles(PileEvaluationServices& s, const Vector6& D, Vector6&
   return kOk;
 }
 
+bool pilesInsideCurves(PileEvaluationServices& s, const Vector6& D) {
+  PileTransformation& t = s.work.transformation;
+  for (int g = 1; g <= s.piles.NPILES; ++g) {
+    formPileTransformation(s.piles, g, t);
+    const Vector6 local = transform(t.globalToLocal, transform(t.originToHead, D));
+    if (!insideCurves(s.response, g, local[0], local[3])) return false;
+  }
+  return true;
+}
+
 DifferenceSteps differenceSteps(int unitsCode) {
   return {unitsCode == kSIUnits ? single(2.54e-9f) : single(1.0e-7f), single(1.0e-13f)};
 }

@@ -73,6 +73,11 @@ ErrorCode evaluatePile(PileEvaluationServices& s, int group, const Vector6& dGlo
 ErrorCode evaluateAllPiles(PileEvaluationServices& s, const Vector6& D, Vector6& R,
                            const PileReportOptions* report = nullptr);
 
+/// Whether every pile head lies inside its load-settlement and torque-rotation curves at the
+/// cap displacement D: a pile beyond either end carries nothing there, and its central
+/// differences straddle the drop to zero.
+bool pilesInsideCurves(PileEvaluationServices& s, const Vector6& D);
+
 /// The translation and rotation steps of the central differences, held in single precision:
 /// 2.54e-9 for translations in SI units and 1e-7 otherwise, 1e-13 for rotations.
 struct DifferenceSteps {

@@ -118,6 +118,14 @@ double torqueAt(const PileResponseInputs& in, PileResponseState& state, int grou
   return 0.0;
 }
 
+bool insideCurves(const PileResponseInputs& in, int group, double u, double phi) {
+  const PileTableRow& row = in.piles[group];
+  if (u != 0.0 && readCurve(axialCurveOf(in.curves, row.lsCurve), u).place != CurvePlace::Inside) {
+    return false;
+  }
+  return readCurve(torqueCurveOf(in.curves, row.trCurve), phi).place == CurvePlace::Inside;
+}
+
 double initialAxialStiffness(const PileResponseInputs& in, int group, int mode) {
   return curveSlope(axialCurveOf(in.curves, in.piles[group].lsCurve), mode);
 }

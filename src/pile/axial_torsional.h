@@ -63,6 +63,10 @@ double axialForceAt(const PileResponseInputs& in, PileResponseState& state, int 
 /// warning in the reporting pass.
 double torqueAt(const PileResponseInputs& in, PileResponseState& state, int group, double phi);
 
+/// Whether axialForceAt and torqueAt read pile `group` inside its curves at axial movement u
+/// and twist phi: false where they give 0 and count a pull-out, bearing or torsion failure.
+bool insideCurves(const PileResponseInputs& in, int group, double u, double phi);
+
 /// The slope of the pile's load-settlement curve: mode 0 the chord from the first to the last
 /// point, any other mode the segment that ends at the first point (from the second) with a
 /// movement of 0 or more, or the last segment when there is none. 0 for a curve of fewer than

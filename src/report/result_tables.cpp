@@ -486,7 +486,10 @@ void writeAlongPileTable(const PileEvaluationServices& s, const PileReportOption
                 v[18], v[19], v[20], v[21], v[22], v[23], v[24]);
   }
   const int iterations = s.work.lateral.iterations;
-  writeRecord(kReport, "(/,5X,'NUMBER OF ITERATIONS IN LLP = ',I5)", iterations);
+  // At print level 0 the report holds the results at the cap only.
+  if (o.printOption >= 1) {
+    writeRecord(kReport, "(/,5X,'NUMBER OF ITERATIONS IN LLP = ',I5)", iterations);
+  }
   writeRecord(kStatusFile, "(5X,'NUMBER OF ITERATIONS IN LLP = ',I4,' (PILE No ',I4,')')",
               iterations, group);
 }

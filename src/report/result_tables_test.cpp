@@ -84,7 +84,7 @@ TEST_F(ResultTablesTest, PrintLevelsChooseTheReportTablesWhileTheIndexKeepsEvery
   };
   const Case cases[] = {{0, false, false, false}, {1, true, true, false}, {2, true, true, true}};
   for (const Case& c : cases) {
-    for (int channel : {kReport, kResultIndex, kSummaryFile}) {
+    for (int channel : {kReport, kResultIndex, kSummaryFile, kStatusFile}) {
       ASSERT_TRUE(openChannel(channel, dir.file(std::to_string(channel)), OpenMode::TextOutput));
     }
     m->current.printOption = c.printOption;
@@ -94,7 +94,9 @@ TEST_F(ResultTablesTest, PrintLevelsChooseTheReportTablesWhileTheIndexKeepsEvery
     EXPECT_EQ(report.find("* TABLE M *") != std::string::npos, c.tableM) << c.printOption;
     EXPECT_EQ(count(report, "* PILE GROUP *"), c.pileTops ? 4 : 0) << c.printOption;
     EXPECT_EQ(count(report, "* EFFECTS FOR LATERALLY LOADED PILE *"), c.alongPile ? 4 : 0);
-    EXPECT_EQ(count(report, "NUMBER OF ITERATIONS IN LLP = "), 4);
+    // Print level 0 leaves the report at Table L; the status file keeps every pile's count.
+    EXPECT_EQ(count(report, "NUMBER OF ITERATIONS IN LLP = "), c.printOption >= 1 ? 4 : 0);
+    EXPECT_EQ(count(text(kStatusFile), "NUMBER OF ITERATIONS IN LLP = "), 4);
     const std::string index = text(kResultIndex);
     EXPECT_EQ(count(index, "* PILE GROUP *"), 4);
     EXPECT_EQ(count(index, "* EFFECTS FOR LATERALLY LOADED PILE *"), 4);
