@@ -396,13 +396,13 @@ TEST(InvertStiffness, InverseTimesMatrixIsTheIdentityAndASingularMatrixIsRefused
 
 TEST(CapPassiveForce, EmbeddedDepthAndDirectionShareTheResistanceByHand) {
   struct Case {
-    double groundOffset, thickness, capX;
+    double groundOffset, thickness, capBottom;
     Vector6 D;
     double A, B;
     Vector6 force;
   };
-  // pc = 10. Ground 30 above a 24 thick cap: e = 6·10/30 = 2, l = 24, A = 24·12/2 = 144,
-  // B = 2·24·(12 + 24) + (24·8/2)·(8 + 24) = 1728 + 3072 = 4800 with x_c = -24.
+  // pc = 10, a cap from -48 to -24. Ground 30 above its bottom: e = 6·10/30 = 2, l = 24,
+  // A = 24·12/2 = 144, B = 2·24·(12 + 24) + (24·8/2)·(8 + 24) = 1728 + 3072 = 4800.
   // Ground 12 above it: e = 0, l = 12, A = 60, B = 60·(4 + 24) = 1680.
   const Case cases[] = {
       {-30.0, 24.0, -24.0, {0, 1.0, 0, 0, 0, 0}, 144.0, 4800.0, {0, -144.0, 0, 0, 0, 4800.0}},
@@ -413,11 +413,95 @@ TEST(CapPassiveForce, EmbeddedDepthAndDirectionShareTheResistanceByHand) {
       {-30.0, 24.0, -24.0, {0, 0, 0, 0, 0, 0}, 144.0, 4800.0, {0, 0, 0, 0, 0, 0}},  // no movement
   };
   for (const Case& c : cases) {
-    const CapPassiveForce f = capPassiveForce(c.D, 10.0, c.groundOffset, c.thickness, c.capX);
+    const CapPassiveForce f =
+        capPassiveForce(c.D, 10.0, c.groundOffset, c.thickness, c.capBottom);
     EXPECT_NEAR(f.resultant, c.A, 1e-9);
     EXPECT_NEAR(f.moment, c.B, 1e-9);
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(f.force[i], c.force[i], 1e-9) << i;
   }
+}
+
+TEST_F(CapEquilibriumTest, PassiveResistanceActsAtTheCentroidOfThePressureOnTheCap) {
+  // A cap from x = -48 to 0: the pressure grows from the ground down to pc = 10 at the cap
+  // bottom (the pile heads), so the resultant lies at the centroid of the pressure figure,
+  // measured up from the bottom, whatever the direction of the movement.
+  struct Case {
+    double groundOffset;
+    double position;
+  };
+  const Case cases[] = {
+      {-48.0, -16.0},  // ground at the cap top: the triangle's centroid, 48/3 above the bottom
+      {-24.0, -8.0},   // ground halfway down: a triangle 24 deep
+      // Ground 12 above the cap top: a trapezoid from 2 at the top to 10 at the bottom, its
+      // centroid 48·(10 + 2·2)/(3·(10 + 2)) above the bottom.
+      {-60.0, -48.0 * 14.0 / 36.0},
+  };
+  const Vector6 directions[] = {{0, 1.0, 0, 0, 0, 0}, {0, 0, -1.0, 0, 0, 0}, {0, -3.0, 1.0, 0, 0, 0}};
+  squareGroup();
+  piles->rows[piles->NPILES + 1].x = -48.0;
+  m->cap.capThickness = 48.0;
+  PileEvaluationServices s = services();
+  for (const Case& c : cases) {
+    work->pyContext.capReaction = 10.0;
+    work->pyContext.groundOffset = c.groundOffset;
+    for (const Vector6& D : directions) {
+      CapPassiveForce F{};
+      Matrix6 K{};
+      capPassiveResistance(s, D, F, K);
+      ASSERT_GT(F.resultant, 0.0);
+      EXPECT_NEAR(passivePosition(F, capBottom(s)), c.position, 1.0E-9) << c.groundOffset;
+      if (D[1] != 0.0) {
+        EXPECT_NEAR(F.force[5] / F.force[1], c.position, 1.0E-9);
+      }
+      if (D[2] != 0.0) {
+        EXPECT_NEAR(-F.force[4] / F.force[2], c.position, 1.0E-9);
+      }
+    }
+  }
+}
+
+// Winkler soil, with the cap pass of an embedded cap: ground at the cap top, 48 above the pile
+// heads, and a cap reaction that grows with the cap deflection stored at the previous call.
+ErrorCode embeddedCapModuli(PyEvaluation& e, const PileTableRow& row, SoilModuliStage stage) {
+  e.context.groundOffset = -48.0;
+  e.context.capReaction = 10.0 + 1000.0 * e.model.cap.capStoredDeflection;
+  return testing::winklerModuli(e, row, stage);
+}
+
+TEST_F(CapEquilibriumTest, EmbeddedCapReportsThePassiveResistanceOfTheLastConvergedState) {
+  // Piles whose curves end at 1000 each, under 8000 down and 4000 along Y: the load stops near
+  // half. The cap's passive force printed is the one that, with the piles, balances Table L.
+  axialCurve({{-1.0, -10000.0}, {0.0, 0.0}, {0.1, 1000.0}});
+  squareGroup();
+  piles->rows[piles->NPILES + 1].x = -48.0;
+  m->cap.capThickness = 48.0;
+  m->control.capEmbedmentOption = 1;
+  m->cap.capLoadMode = 0;
+  m->current.incrementFactor = 0.3;
+  m->current.minimumIncrementFactor = 0.02;
+  resetPileEvaluationWork(*work);
+  PileEvaluationServices s = services();
+  s.soilModuli = embeddedCapModuli;
+  CapSolution out;
+  ASSERT_EQ(solveCapEquilibrium(s, {false, 1, 1, {8000.0, 4000.0, 0, 0, 0, 0}}, out), kOk);
+  ASSERT_EQ(out.outcome, CapOutcome::Partial);
+  ASSERT_GT(out.displacement[1], 0.0);
+
+  const std::vector<std::string> report = lines(kReport);
+  std::size_t at = 0;
+  while (at < report.size() && report[at] != "     * PASIVE RESISTANCE IN PILE CAP *") ++at;
+  ASSERT_LT(at + 3, report.size());
+  EXPECT_EQ(report[at + 2].find("HOR. LOAD Y,"), 13u) << report[at + 2];
+  std::istringstream values(report[at + 3]);
+  double forceY = 0.0, forceZ = 1.0, position = 0.0;
+  values >> forceY >> forceZ >> position;
+  EXPECT_EQ(forceZ, 0.0);
+  EXPECT_NEAR(position, -16.0, 1.0E-5);  // the triangle's centroid, 48/3 above the bottom
+  // Table L's load, the piles of Table M and the cap's force, which opposes the movement.
+  const Vector6 F = indexLoadAtOrigin();
+  const Vector6 pilesAtOrigin = indexForcesAtOrigin();
+  EXPECT_NEAR(F[1], out.lastConvergedFactor * 4000.0, 1.0E-3);
+  EXPECT_NEAR(F[1] + pilesAtOrigin[1] - forceY, 0.0, 1.0E-3) << forceY;
 }
 
 }  // namespace
