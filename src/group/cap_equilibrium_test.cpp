@@ -370,6 +370,20 @@ TEST_F(CapEquilibriumTest, PileBeyondItsCurveIsSummarisedWithItsWarningText) {
   EXPECT_EQ(lines(kCaseStatusLog).back(), "    2 SOLUTION AT    59.38 % OF THE TOTAL LOAD");
 }
 
+TEST_F(CapEquilibriumTest, PinnedPilesTwistedBeyondTheirTorqueCurveStillCarryTheWholeLoad) {
+  // A pinned head carries no torque on its curve or beyond it, so nothing drops to zero there:
+  // the offset piles carry the torque laterally, the whole load is reported, with the warning.
+  torqueCurve({{-1.0E-9, -1.0}, {0.0, 0.0}, {1.0E-9, 1.0}});
+  squareGroup(kPinnedHead);
+  CapSolution out;
+  ASSERT_EQ(solve({1000.0, 0, 0, 50000.0, 0, 0}, out), kOk);
+  EXPECT_EQ(out.outcome, CapOutcome::Completed);
+  EXPECT_EQ(out.pileFailureFlag, 3);
+  EXPECT_GT(out.displacement[3], 1.0E-9);
+  EXPECT_EQ(count(text(kReport), "APPARENT FAILURE IN TORSION       PILE GROUP"), 4);
+  EXPECT_EQ(lines(kCaseStatusLog).back(), "    1 ANALYSIS COMPLETED");
+}
+
 // ---- The inversion -----------------------------------------------------------------------------
 
 TEST(InvertStiffness, InverseTimesMatrixIsTheIdentityAndASingularMatrixIsRefused) {

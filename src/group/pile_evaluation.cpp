@@ -112,7 +112,11 @@ bool pilesInsideCurves(PileEvaluationServices& s, const Vector6& D) {
   for (int g = 1; g <= s.piles.NPILES; ++g) {
     formPileTransformation(s.piles, g, t);
     const Vector6 local = transform(t.globalToLocal, transform(t.originToHead, D));
-    if (!insideCurves(s.response, g, local[0], local[3])) return false;
+    if (!axialInsideCurve(s.response, g, local[0])) return false;
+    // A pinned head carries no torque, so its twist straddles nothing.
+    const PileTableRow& pile = s.piles[g];
+    const bool torque = pile.connectY != kPinnedHead && pile.connectZ != kPinnedHead;
+    if (torque && !twistInsideCurve(s.response, g, local[3])) return false;
   }
   return true;
 }

@@ -75,7 +75,8 @@ ErrorCode evaluateAllPiles(PileEvaluationServices& s, const Vector6& D, Vector6&
 
 /// Whether every pile head lies inside its load-settlement and torque-rotation curves at the
 /// cap displacement D: a pile beyond either end carries nothing there, and its central
-/// differences straddle the drop to zero.
+/// differences straddle the drop to zero. The twist of a pinned head is not checked: it carries
+/// no torque on the curve either.
 bool pilesInsideCurves(PileEvaluationServices& s, const Vector6& D);
 
 /// The translation and rotation steps of the central differences, held in single precision:

@@ -118,12 +118,16 @@ double torqueAt(const PileResponseInputs& in, PileResponseState& state, int grou
   return 0.0;
 }
 
-bool insideCurves(const PileResponseInputs& in, int group, double u, double phi) {
-  const PileTableRow& row = in.piles[group];
-  if (u != 0.0 && readCurve(axialCurveOf(in.curves, row.lsCurve), u).place != CurvePlace::Inside) {
-    return false;
-  }
-  return readCurve(torqueCurveOf(in.curves, row.trCurve), phi).place == CurvePlace::Inside;
+bool axialInsideCurve(const PileResponseInputs& in, int group, double u) {
+  const MovementCurve* c = axialCurveOf(in.curves, in.piles[group].lsCurve);
+  if (u == 0.0 || c == nullptr || c->nPoints < 2) return true;
+  return readCurve(c, u).place == CurvePlace::Inside;
+}
+
+bool twistInsideCurve(const PileResponseInputs& in, int group, double phi) {
+  const MovementCurve* c = torqueCurveOf(in.curves, in.piles[group].trCurve);
+  if (c == nullptr || c->nPoints < 2) return true;
+  return readCurve(c, phi).place == CurvePlace::Inside;
 }
 
 double initialAxialStiffness(const PileResponseInputs& in, int group, int mode) {

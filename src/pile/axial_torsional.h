@@ -63,9 +63,12 @@ double axialForceAt(const PileResponseInputs& in, PileResponseState& state, int 
 /// warning in the reporting pass.
 double torqueAt(const PileResponseInputs& in, PileResponseState& state, int group, double phi);
 
-/// Whether axialForceAt and torqueAt read pile `group` inside its curves at axial movement u
-/// and twist phi: false where they give 0 and count a pull-out, bearing or torsion failure.
-bool insideCurves(const PileResponseInputs& in, int group, double u, double phi);
+/// Whether axialForceAt reads pile `group` inside its load-settlement curve at axial movement
+/// u, and torqueAt inside its torque-rotation curve at twist phi: false only where the force
+/// drops to 0 past an end of a curve of two points or more (a pull-out, bearing or torsion
+/// failure); a pile without such a curve carries nothing anywhere.
+bool axialInsideCurve(const PileResponseInputs& in, int group, double u);
+bool twistInsideCurve(const PileResponseInputs& in, int group, double phi);
 
 /// The slope of the pile's load-settlement curve: mode 0 the chord from the first to the last
 /// point, any other mode the segment that ends at the first point (from the second) with a
