@@ -327,8 +327,8 @@ void writeFailureSummary(PileEvaluationServices& s) {
                 "DEFINED',' IN TORQUE-ROTATION CURVE')");
     writeRecord(kStatusFile, "(/,5X,'** WARNING **  ','SOME PILES, MAY FAIL IN TORSION!')");
   }
-  // Piles beyond their curves, not the stiffness or a pile that did not close, stopped the load:
-  // the last converged state is reported.
+  // Piles past the ends of their curves carry no more: whatever flag the failed attempt left,
+  // the last converged state is reported, with the partial-load warning when short of the load.
   s.work.pileFailureFlag = 3;
 
   FreeFormatInput in;
