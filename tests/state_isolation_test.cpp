@@ -140,5 +140,20 @@ TEST_F(StateIsolation, AnInputGivesTheSameFilesAfterAnotherInput) {
   }
 }
 
+// Any axial load variation switch of 1 or more is the same switch: head force, lateral
+// solution and printed columns alike.
+TEST_F(StateIsolation, AxialLoadVariationOfTwoIsTheSameAsOne) {
+  const std::vector<LayerText> layers = {
+      {1, 0, 180, "0.0318 4.0 0.0 0.0 0.0 0.02 0.0 0.0 0.0"},
+      {4, 180, 1200, "0.0365 0.0 34.0 60.0 0.0 0.0 0.0 0.0 0.0"}};
+  const std::vector<std::string> one = run(inputFile(0.0, layers, 1));
+  const std::vector<std::string> two = run(inputFile(0.0, layers, 2));
+  const std::vector<std::string> off = run(inputFile(0.0, layers, 0));
+  for (std::size_t f = 0; f < one.size(); ++f) {
+    EXPECT_TRUE(one[f] == two[f]) << kOutputs[f] << " differs between the switches 1 and 2";
+  }
+  EXPECT_NE(one[0], off[0]);  // the switch does change the results
+}
+
 }  // namespace
 }  // namespace tavro

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "io/channels.h"
+#include "pile/axial_torsional.h"
 #include "pile/bending_stiffness.h"
 
 namespace tavro {
@@ -352,7 +353,7 @@ ErrorCode setUp(LateralPileServices& s, const LateralPileInput& in, const PileTa
   solver.sectionFraction.fill(0.0);
 
   const int propertyNumber = pile.property;
-  const bool varied = m.current.axialLoadVariation == 1 && pile.lsCurve <= 0 &&
+  const bool varied = axialLoadVariationOn(m) && pile.lsCurve <= 0 &&
                       in.axialForceDistribution != nullptr;
   const int tip = nodeSlot(n + 1);
   for (int slot = 1; slot <= n + 7; ++slot) {

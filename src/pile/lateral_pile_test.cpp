@@ -696,8 +696,10 @@ TEST_F(LateralPileTest, AxialForceAlongThePile) {
   };
   const Case cases[] = {
       {"head force everywhere", 0, -1, 800.0, 800.0, 800.0, 800.0},
+      {"a negative switch is off", -1, -1, 800.0, 800.0, 800.0, 800.0},
       {"input curve: head force everywhere", 1, 2, 800.0, 800.0, 800.0, 800.0},
       {"distribution of the generated curve", 1, -1, 1000.0, 800.0, 1000.0, 500.0},
+      {"any switch of 1 or more is on", 2, -1, 1000.0, 800.0, 1000.0, 500.0},
   };
   for (const Case& c : cases) {
     m->current.axialLoadVariation = c.variation;
