@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "input/model_preparation.h"
 #include "io/channels.h"
@@ -804,6 +805,42 @@ TEST_F(NonlinearBending, SecantStiffnessMatchesTheCurveAtConvergence) {
   }
   EXPECT_GT(std::fabs(forces.headMomentY), 10.0);  // beyond the elastic limit of the curve
   EXPECT_FALSE(solver->plasticHinge);
+}
+
+TEST_F(NonlinearBending, StraightLineCurveMatchesHalvingTheModulus) {
+  // A moment-curvature line through the origin of slope EI/2 gives the secant EI/2 at every
+  // curvature: the pile must bend as the elastic pile of half the modulus does, head and tip
+  // rows included.
+  MomentCurvatureCurve& line = m->momentCurvatureSets[1].curves[1];
+  line.nPoints = 2;
+  line.points[1] = {0.5 * kEI * 1.0E-6, 1.0E-6};
+  line.points[2] = {0.5 * kEI * 1.0, 1.0};
+  struct Case {
+    int connection;
+    int n;
+  };
+  for (const Case& c : {Case{kFixedHead, 100}, Case{kPinnedHead, 100}, Case{kFixedHead, 25}}) {
+    SCOPED_TRACE(std::to_string(c.connection) + ", " + std::to_string(c.n) + " increments");
+    m->control.nonlinearBendingOn = 1;
+    elasticPile(c.n, kLength, kEI);
+    m->pileProperties[1].sections[1].nlEISetY = 1;
+    pileRow(c.connection);
+    ASSERT_EQ(solveY(kHeadDeflection, 0.0), kOk);
+    ASSERT_EQ(failureFlag, 0);
+    const LateralPileForces curve = forces;
+    std::vector<double> deflections;
+    for (int k = 1; k <= nNodes(); ++k) deflections.push_back(y(k));
+
+    m->control.nonlinearBendingOn = 0;
+    elasticPile(c.n, kLength, 0.5 * kEI);
+    pileRow(c.connection);
+    ASSERT_EQ(solveY(kHeadDeflection, 0.0), kOk);
+    EXPECT_NEAR(curve.lateralForceY, forces.lateralForceY, 1.0E-8 * std::fabs(forces.lateralForceY));
+    EXPECT_NEAR(curve.headMomentY, forces.headMomentY, 1.0E-8 * std::fabs(forces.headMomentY) + 1.0E-12);
+    for (int k = 1; k <= nNodes(); ++k) {
+      EXPECT_NEAR(deflections[static_cast<std::size_t>(k - 1)], y(k), 1.0E-10 * kHeadDeflection) << k;
+    }
+  }
 }
 
 TEST_F(NonlinearBending, CurvatureBeyondTheCurveFormsAPlasticHinge) {
