@@ -835,10 +835,14 @@ TEST_F(NonlinearBending, StraightLineCurveMatchesHalvingTheModulus) {
     elasticPile(c.n, kLength, 0.5 * kEI);
     pileRow(c.connection);
     ASSERT_EQ(solveY(kHeadDeflection, 0.0), kOk);
-    EXPECT_NEAR(curve.lateralForceY, forces.lateralForceY, 1.0E-8 * std::fabs(forces.lateralForceY));
-    EXPECT_NEAR(curve.headMomentY, forces.headMomentY, 1.0E-8 * std::fabs(forces.headMomentY) + 1.0E-12);
+    const double force = forces.lateralForceY;
+    const double moment = forces.headMomentY;
+    EXPECT_NEAR(curve.lateralForceY, force, 1.0E-8 * std::fabs(force));
+    EXPECT_NEAR(curve.headMomentY, moment, 1.0E-8 * std::fabs(moment) + 1.0E-12);
     for (int k = 1; k <= nNodes(); ++k) {
-      EXPECT_NEAR(deflections[static_cast<std::size_t>(k - 1)], y(k), 1.0E-10 * kHeadDeflection) << k;
+      const double elastic = y(k);
+      EXPECT_NEAR(deflections[static_cast<std::size_t>(k - 1)], elastic, 1.0E-10 * kHeadDeflection)
+          << k;
     }
   }
 }
