@@ -92,7 +92,7 @@ double axialForceAt(const PileResponseInputs& in, PileResponseState& state, int 
     }
     return 0.0;
   }
-  if (in.model.current.axialLoadVariation == 0 || row.lsCurve > 0) return r.value;
+  if (!axialLoadVariationOn(in.model) || row.lsCurve > 0) return r.value;
   if (ErrorCode rc = distributeAxialForce(in, state, row, u); rc != kOk) {
     error = rc;
     return 0.0;

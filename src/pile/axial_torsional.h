@@ -16,6 +16,12 @@
 
 namespace tavro {
 
+/// The current case varies the axial force along the piles on generated load-settlement curves:
+/// its switch is 1 or more.
+inline bool axialLoadVariationOn(const AnalysisModel& m) {
+  return m.current.axialLoadVariation >= 1;
+}
+
 /// `checkPileLength`: a node below the bottom of the deepest layer.
 inline constexpr ErrorCode kPileBelowDeepestLayer = 3;
 

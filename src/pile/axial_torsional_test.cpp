@@ -112,21 +112,26 @@ TEST_F(PileResponse, AxialForceVariesAlongAGeneratedPile) {
   const double u = g.head.movement[15];
   ErrorCode rc = kOk;
 
-  // Without the variation: the curve's force, and no distribution.
-  m->current.axialLoadVariation = 0;
-  EXPECT_DOUBLE_EQ(axialForceAt(responseInputs(), *state, 1, u, rc), g.head.force[15]);
-  for (int slot = 1; slot <= kNodeSlots; ++slot) {
-    EXPECT_EQ(state->axialForceDistribution[slot], 0.0) << slot;
+  // Without the variation (a switch of 0 or below): the curve's force, and no distribution.
+  for (int off : {0, -1}) {
+    m->current.axialLoadVariation = off;
+    EXPECT_DOUBLE_EQ(axialForceAt(responseInputs(), *state, 1, u, rc), g.head.force[15]);
+    for (int slot = 1; slot <= kNodeSlots; ++slot) {
+      EXPECT_EQ(state->axialForceDistribution[slot], 0.0) << off << " " << slot;
+    }
   }
-  // With it: the head force of the solution (here a row, so the row's force) and the force at
-  // every node times the axial load factor; the tip (slot n+4 = 6) carries the tip force.
-  m->current.axialLoadVariation = 1;
-  EXPECT_DOUBLE_EQ(axialForceAt(responseInputs(), *state, 1, u, rc), g.head.force[15]);
-  EXPECT_EQ(rc, kOk);
-  EXPECT_DOUBLE_EQ(state->axialForceDistribution[kHeadSlot], 0.5 * g.head.force[15]);
-  EXPECT_DOUBLE_EQ(state->axialForceDistribution[6], 0.5 * g.tipForce[15]);
-  EXPECT_GT(state->axialForceDistribution[5], state->axialForceDistribution[6]);
-  EXPECT_LT(state->axialForceDistribution[5], state->axialForceDistribution[kHeadSlot]);
+  // With it (1 or more): the head force of the solution (here a row, so the row's force) and
+  // the force at every node times the axial load factor; the tip (slot n+4 = 6) carries the tip
+  // force.
+  for (int on : {1, 2}) {
+    m->current.axialLoadVariation = on;
+    EXPECT_DOUBLE_EQ(axialForceAt(responseInputs(), *state, 1, u, rc), g.head.force[15]);
+    EXPECT_EQ(rc, kOk);
+    EXPECT_DOUBLE_EQ(state->axialForceDistribution[kHeadSlot], 0.5 * g.head.force[15]) << on;
+    EXPECT_DOUBLE_EQ(state->axialForceDistribution[6], 0.5 * g.tipForce[15]) << on;
+    EXPECT_GT(state->axialForceDistribution[5], state->axialForceDistribution[6]) << on;
+    EXPECT_LT(state->axialForceDistribution[5], state->axialForceDistribution[kHeadSlot]) << on;
+  }
   // A zero movement leaves no distribution of the pile before.
   EXPECT_EQ(axialForceAt(responseInputs(), *state, 1, 0.0, rc), 0.0);
   EXPECT_EQ(state->axialForceDistribution[kHeadSlot], 0.0);

@@ -3,11 +3,12 @@
 #pragma once
 
 #include "input/analysis_model.h"
+#include "io/numeric.h"
 
 namespace tavro {
 
 /// Curvatures below this are a straight segment and count as zero.
-inline constexpr double kStraightCurvature = 1.0E-15;
+inline constexpr double kStraightCurvature = single(1.0E-15f);
 
 struct SecantStiffness {
   bool valid;        // false when the curves used hold no point that gives a stiffness

@@ -23,6 +23,13 @@ MomentCurvatureCurve curve(double load, std::initializer_list<std::pair<double, 
 // M = 100 at phi = 0.001, 150 at 0.002, 160 at 0.004.
 const MomentCurvatureCurve kBilinear = curve(0.0, {{100.0, 0.001}, {150.0, 0.002}, {160.0, 0.004}});
 
+TEST(StraightCurvature, IsTheSinglePrecisionLimitWidened) {
+  // 1.0E-15 held in single precision is 1.0000000036274937E-15 as a double: a curvature just
+  // above the double 1.0E-15 but below that still counts as straight.
+  EXPECT_EQ(kStraightCurvature, 1.0000000036274937E-15);
+  EXPECT_GT(kStraightCurvature, 1.0E-15);
+}
+
 TEST(CurveSecantStiffness, ReadsTheCurveAtTheCurvature) {
   struct Case {
     const char* what;

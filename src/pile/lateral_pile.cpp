@@ -4,6 +4,7 @@
 #include <string>
 
 #include "io/channels.h"
+#include "pile/axial_torsional.h"
 #include "pile/bending_stiffness.h"
 
 namespace tavro {
@@ -195,7 +196,9 @@ double curvatureAt(const SlotValues& y, int m, double h) {
 }
 
 /// The secant bending stiffness of every real node from the moment-curvature set of its
-/// section; sections without a set keep their elastic stiffness.
+/// section; sections without a set keep their elastic stiffness. The imaginary slots above the
+/// head and below the tip repeat the head's and the tip's, so that the head and tip rows
+/// never mix the secant stiffness with the elastic one.
 void updateBendingStiffness(LateralPileServices& s, const PileProperty& property, double axialForce,
                             Direction& d) {
   const AnalysisModel& m = s.model;
@@ -212,6 +215,9 @@ void updateBendingStiffness(LateralPileServices& s, const PileProperty& property
     d.EI[slot] = r.stiffness;
     if (r.beyondCurve) s.solver.plasticHinge = true;
   }
+  const int tip = nodeSlot(t.nNodes());
+  for (int slot = 1; slot < kHeadSlot; ++slot) d.EI[slot] = d.EI[kHeadSlot];
+  for (int slot = tip + 1; slot <= tip + 3; ++slot) d.EI[slot] = d.EI[tip];
 }
 
 bool converged(const NodeTable& t, const Direction& d, double tolerance) {
@@ -238,7 +244,9 @@ double directionResults(const NodeTable& t, Direction& d) {
   for (int m = kHeadSlot + 1; m <= n + 4; ++m) {
     r.shear[m] = r.slope[m] * Q[m] - (r.moment[m + 1] - r.moment[m - 1]) / (2.0 * h);
   }
-  // The soil reaction and the applied loads integrated by the trapezoidal rule.
+  // The soil reaction and the distributed load integrated by the trapezoidal rule: the head
+  // and the tip stand for half a spacing each. A full spacing at every node would add h*q/2 at
+  // each end, a head force that no load on the pile produces.
   double force = 0.0;
   for (int k = 1; k <= n + 1; ++k) {
     const int m = nodeSlot(k);
@@ -352,7 +360,7 @@ ErrorCode setUp(LateralPileServices& s, const LateralPileInput& in, const PileTa
   solver.sectionFraction.fill(0.0);
 
   const int propertyNumber = pile.property;
-  const bool varied = m.current.axialLoadVariation == 1 && pile.lsCurve <= 0 &&
+  const bool varied = axialLoadVariationOn(m) && pile.lsCurve <= 0 &&
                       in.axialForceDistribution != nullptr;
   const int tip = nodeSlot(n + 1);
   for (int slot = 1; slot <= n + 7; ++slot) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "input/model_preparation.h"
 #include "io/channels.h"
@@ -696,8 +697,10 @@ TEST_F(LateralPileTest, AxialForceAlongThePile) {
   };
   const Case cases[] = {
       {"head force everywhere", 0, -1, 800.0, 800.0, 800.0, 800.0},
+      {"a negative switch is off", -1, -1, 800.0, 800.0, 800.0, 800.0},
       {"input curve: head force everywhere", 1, 2, 800.0, 800.0, 800.0, 800.0},
       {"distribution of the generated curve", 1, -1, 1000.0, 800.0, 1000.0, 500.0},
+      {"any switch of 1 or more is on", 2, -1, 1000.0, 800.0, 1000.0, 500.0},
   };
   for (const Case& c : cases) {
     m->current.axialLoadVariation = c.variation;
@@ -802,6 +805,46 @@ TEST_F(NonlinearBending, SecantStiffnessMatchesTheCurveAtConvergence) {
   }
   EXPECT_GT(std::fabs(forces.headMomentY), 10.0);  // beyond the elastic limit of the curve
   EXPECT_FALSE(solver->plasticHinge);
+}
+
+TEST_F(NonlinearBending, StraightLineCurveMatchesHalvingTheModulus) {
+  // A moment-curvature line through the origin of slope EI/2 gives the secant EI/2 at every
+  // curvature: the pile must bend as the elastic pile of half the modulus does, head and tip
+  // rows included.
+  MomentCurvatureCurve& line = m->momentCurvatureSets[1].curves[1];
+  line.nPoints = 2;
+  line.points[1] = {0.5 * kEI * 1.0E-6, 1.0E-6};
+  line.points[2] = {0.5 * kEI * 1.0, 1.0};
+  struct Case {
+    int connection;
+    int n;
+  };
+  for (const Case& c : {Case{kFixedHead, 100}, Case{kPinnedHead, 100}, Case{kFixedHead, 25}}) {
+    SCOPED_TRACE(std::to_string(c.connection) + ", " + std::to_string(c.n) + " increments");
+    m->control.nonlinearBendingOn = 1;
+    elasticPile(c.n, kLength, kEI);
+    m->pileProperties[1].sections[1].nlEISetY = 1;
+    pileRow(c.connection);
+    ASSERT_EQ(solveY(kHeadDeflection, 0.0), kOk);
+    ASSERT_EQ(failureFlag, 0);
+    const LateralPileForces curve = forces;
+    std::vector<double> deflections;
+    for (int k = 1; k <= nNodes(); ++k) deflections.push_back(y(k));
+
+    m->control.nonlinearBendingOn = 0;
+    elasticPile(c.n, kLength, 0.5 * kEI);
+    pileRow(c.connection);
+    ASSERT_EQ(solveY(kHeadDeflection, 0.0), kOk);
+    const double force = forces.lateralForceY;
+    const double moment = forces.headMomentY;
+    EXPECT_NEAR(curve.lateralForceY, force, 1.0E-8 * std::fabs(force));
+    EXPECT_NEAR(curve.headMomentY, moment, 1.0E-8 * std::fabs(moment) + 1.0E-12);
+    for (int k = 1; k <= nNodes(); ++k) {
+      const double elastic = y(k);
+      EXPECT_NEAR(deflections[static_cast<std::size_t>(k - 1)], elastic, 1.0E-10 * kHeadDeflection)
+          << k;
+    }
+  }
 }
 
 TEST_F(NonlinearBending, CurvatureBeyondTheCurveFormsAPlasticHinge) {

@@ -5,6 +5,7 @@
 
 #include "io/channels.h"
 #include "io/free_format_input.h"
+#include "pile/axial_torsional.h"
 #include "run/line_writer.h"
 #include "soil/soil_profile.h"
 
@@ -297,7 +298,7 @@ PileReportOptions reportOptionsOf(const AnalysisModel& m, bool combination, int 
   o.printOption = m.current.printOption;
   o.printEveryNodes = m.current.printEveryNodes;
   o.combination = combination;
-  o.axialLoadVariation = m.current.axialLoadVariation == 1;
+  o.axialLoadVariation = axialLoadVariationOn(m);
   for (int k = 1; k <= kAlongPileColumns; ++k) {
     o.selection[k] = combination ? m.combinations[number].outputSelection(k)
                                  : m.loadCases[number].outputSelection(k);

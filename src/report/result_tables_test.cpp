@@ -144,6 +144,30 @@ TEST_F(ResultTablesTest, AlongPileTableShowsTheSelectedColumnsAtEveryNthNode) {
             std::string::npos);
 }
 
+TEST_F(ResultTablesTest, AxialColumnsFollowTheVariationSwitch) {
+  // The axial columns (1, 5-8, 18) are printed for a pile on a generated load-settlement curve
+  // when the case's switch is 1 or more; never for a pile on an input curve.
+  struct Case {
+    int variation;
+    int lsCurve;
+    bool axialColumns;
+  };
+  const Case cases[] = {{0, -1, false}, {-1, -1, false}, {1, -1, true},
+                        {2, -1, true},  {2, 3, false}};
+  for (int k = 1; k <= kAlongPileColumns; ++k) m->loadCases[1].outputSelection(k) = 1;
+  for (const Case& c : cases) {
+    m->current.axialLoadVariation = c.variation;
+    PileTableRow pile{};
+    pile.lsCurve = c.lsCurve;
+    const Table<bool, kAlongPileColumns> printed =
+        printedColumns(reportOptionsOf(*m, false, 1), pile);
+    for (int k : {1, 5, 6, 7, 8, 18}) {
+      EXPECT_EQ(printed[k], c.axialColumns) << c.variation << " " << c.lsCurve << " " << k;
+    }
+    EXPECT_TRUE(printed[2]);
+  }
+}
+
 TEST_F(ResultTablesTest, EveryNodeFromTheHeadToTheTipWithPrintEveryNodesOne) {
   m->current.printEveryNodes = 1;
   verticalCase();

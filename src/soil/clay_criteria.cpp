@@ -41,13 +41,14 @@ ErrorCode queryE50(const PyEvaluation& e, const NodeInputs& in, double& e50) {
 }
 
 /// The average strength ca of the stiff clays: from the ground in layer 1; in deeper layers the
-/// running average over the layer's nodes in the analyses, and the mean of the layer top and
-/// the node in the curve-output modes.
+/// running average over the layer's nodes in the analyses (from the first node in the soil,
+/// should the layer's first lie above the ground), and the mean of the layer top and the node
+/// in the curve-output modes.
 double averageStrength(PyEvaluation& e, const NodeInputs& in, double c, double cTop) {
   PyEvaluationContext& ctx = e.context;
   if (in.layer == 1) return averageStrengthAbove(e.profile, in.x);
   if (ctx.mode != PyOutputMode::Analysis) return 0.5 * (cTop + c);
-  if (in.firstNode) {
+  if (in.firstEvaluated) {
     ctx.strengthIntegral = 0.0;
     ctx.previousStrength = c;
     ctx.previousX = in.x;
@@ -222,11 +223,10 @@ struct StiffClayWithFreeWater {
   double ultimate() const { return layerStart; }
   void addToIntegral(PyEvaluation& e, const NodeInputs& in, bool adds, double& integral) {
     // K h (pc + pc of the previous node) / 2 and K h pc, both. The previous pc starts from the
-    // node's own at the first node evaluated in this call (the layer's first node may lie above
-    // the ground and be skipped) and again at the layer's first node of each pass.
+    // node's own at the first node evaluated in this pass (the layer's first node may lie above
+    // the ground and be skipped).
     double& previous = e.context.previousResistance;
-    if (in.firstNode || !started) previous = pc;
-    started = true;
+    if (in.firstEvaluated) previous = pc;
     if (adds) integral += residual * in.spacing * (0.5 * (pc + previous) + pc);
     previous = pc;
   }
@@ -280,7 +280,6 @@ struct StiffClayWithFreeWater {
   void finishCurve() const {}
 
   double layerStart = 0;
-  bool started = false;  // a node of this call has been evaluated
 };
 
 // ---- Stiff clay without free water (and with the initial k) --------------------------------

@@ -200,6 +200,25 @@ TEST_F(ClayCriteria, StiffClayWithoutFreeWater) {
   expectClose(curveP(1), 0.5 * pu, "cyclic N = 10");
 }
 
+// The running average strength of a deeper layer starts at the first node in the soil, not
+// from what an earlier evaluation left. Soft clay 0-2 over stiff clay without free water from 2
+// down with c = x (gamma' = 0.01, b = 1); the pile head at x = 3 with the ground at the head:
+// the layer's first node has no soil, so node 2 (x = 4) starts ca = c = 4 and node 3 (x = 5)
+// takes ca = (4 + 5) / 2. With zr = x - 2, pu = min(3 ca b + gamma' b zr + 0.5 ca zr, 9 c b)
+// is 12 + 0.02 + 4 = 16.02 and 13.5 + 0.03 + 6.75 = 20.28; the layer integral is their sum.
+TEST_F(ClayCriteria, AverageStrengthStartsAtTheFirstNodeInTheSoil) {
+  layer(kSoftClay, 0.0, 2.0, {0.01, 1.0, 0.0, 0.0, 0.02});
+  layer(kStiffClayWithoutFreeWater, 2.0, 40.0, {0.01, 2.0, 0.0, 0.0, 0.005},
+        {0.01, 40.0, 0.0, 0.0, 0.005});
+  pile(2, 1.0, 3.0, 1.0, 0.01);
+  ctx->previousStrength = 100.0;
+  ctx->previousX = -50.0;
+  ctx->layerFirstX = -50.0;
+  ctx->strengthIntegral = 1.0E4;
+  ASSERT_EQ(analyse(), kOk);
+  expectClose(ctx->layerResistanceIntegral[2], 16.02 + 20.28, "layer 2 integral");
+}
+
 TEST_F(ClayCriteria, StaticLoadingStoresOneCycle) {
   layer(kStiffClayWithoutFreeWater, 0.0, 40.0, {0.02, 2.0, 0.0, 0.0, 0.005});
   m->current.cycles = 7.0;

@@ -124,6 +124,19 @@ void writeWalkTrace(const AnalysisModel& m, const LoadTransferWork& w, double si
   }
 }
 
+/// The message of a rigidity that is zero, to the report and the runtime status file.
+void writeZeroRigidity(SectionRigidity kind) {
+  const char* layout = kind == SectionRigidity::Axial
+                           ? "(/,/,'       ERROR!!!     EA(AXIAL RIGIDITY) IS ZERO',/,/)"
+                           : "(/,/,'       ERROR!!!     GJ(TORSIONAL RIGIDITY) IS ZERO',/,/)";
+  writeRecord(kReport, layout);
+  writeRecord(kStatusFile, layout);
+}
+
+const char* rigidityName(SectionRigidity kind) {
+  return kind == SectionRigidity::Axial ? "AXIAL RIGIDITY EA" : "TORSIONAL RIGIDITY GJ";
+}
+
 void writeUnsettledWarning(int property, int element) {
   const char* layout =
       "(/,29X,'**** WARNING ****',/,5X,'THE LOAD TRANSFER OF ELEMENT',I4,' (FROM THE TIP) OF "
@@ -178,6 +191,14 @@ ErrorCode walkUpPile(const LoadTransferWork& w, const WalkScales& scales, double
   for (int i = 2; i <= n + 1; ++i) {
     const double zm = pile.length - (i - 2) * h - h / 2.0;
     const double rigidity = rigidityAt(w.sections, zm);
+    // The element's movement divides by its rigidity at the middle.
+    if (!(rigidity > kNoRigidity)) {
+      writeZeroRigidity(scales.kind);
+      setErrorDetail(std::string(rigidityName(scales.kind)) + ", PILE PROPERTY " +
+                     std::to_string(pile.property) + ", ELEMENT " + std::to_string(i - 1) +
+                     " FROM THE TIP");
+      return kZeroPileRigidity;
+    }
     const double pBelow = out.force[i - 1];
     const double wBelow = out.movement[i - 1];
     double wm = wBelow;
@@ -211,16 +232,12 @@ ErrorCode buildSectionList(const TransferInputs& in, int property, SectionRigidi
     s.depth[2 * k] = prop.sections[k].to;
     s.rigidity[2 * k - 1] = rigidity(v.top);
     s.rigidity[2 * k] = rigidity(v.bottom);
-    // The solution divides by the rigidity: a section without it stops the generation.
-    if (s.rigidity[2 * k - 1] <= kNoRigidity || s.rigidity[2 * k] <= kNoRigidity) {
-      const char* layout = axial
-                               ? "(/,/,'       ERROR!!!     EA(AXIAL RIGIDITY) IS ZERO',/,/)"
-                               : "(/,/,'       ERROR!!!     GJ(TORSIONAL RIGIDITY) IS ZERO',/,/)";
-      writeRecord(kReport, layout);
-      writeRecord(kStatusFile, layout);
-      setErrorDetail(std::string(axial ? "AXIAL RIGIDITY EA" : "TORSIONAL RIGIDITY GJ") +
-                     ", PILE PROPERTY " + std::to_string(property) + ", SECTION " +
-                     std::to_string(k));
+    // A section without torsional rigidity at its top stops the torque curve; any other zero
+    // rigidity stops the walk only at an element whose middle has none.
+    if (!axial && s.rigidity[2 * k - 1] <= kNoRigidity) {
+      writeZeroRigidity(kind);
+      setErrorDetail(std::string(rigidityName(kind)) + ", PILE PROPERTY " +
+                     std::to_string(property) + ", SECTION " + std::to_string(k));
       return kZeroPileRigidity;
     }
   }

@@ -67,10 +67,17 @@ struct LoadTransferWork {
   PileWalk walk;
 };
 
+/// The rigidity a section list carries.
+enum class SectionRigidity {
+  Axial,      // E times area
+  Torsional,  // GJ
+};
+
 /// The factors that make the walk axial or torsional.
 struct WalkScales {
   double sideForce;  // force of an element per unit transfer: pi·D·h, or pi·D·h·R for torque
   double movement;   // t-z movement per unit pile movement: 1, or R for a rotation
+  SectionRigidity kind = SectionRigidity::Axial;  // the rigidity an element divides by
 };
 
 /// The unit side transfer at depth zm (below the pile head) for t-z movement `z`, interpolated
@@ -82,19 +89,15 @@ double rigidityAt(const SectionList& s, double zm);
 double tipForceAt(const QwCurve& c, double wt);
 
 /// Walks from the tip (force and movement given) to the head. An element that does not settle
-/// in kMaxElementPasses passes writes a warning and returns 106.
+/// in kMaxElementPasses passes writes a warning and returns 106; one whose rigidity at its
+/// middle is not above 1.0E-6 writes the message of the rigidity and returns 107.
 ErrorCode walkUpPile(const LoadTransferWork& w, const WalkScales& scales, double tipForce,
                      double tipMovement, PileWalk& out);
 
-/// The rigidity a section list carries.
-enum class SectionRigidity {
-  Axial,      // E times area
-  Torsional,  // GJ
-};
-
 /// The section list of `property` with the rigidity of `kind` at top and bottom of each
-/// section. A section whose rigidity is not above 1.0E-6 writes the message of its kind and
-/// returns 107.
+/// section. A section whose top GJ is not above 1.0E-6 writes the GJ message and returns 107,
+/// as does a property without sections; the axial rigidities are checked where the walk
+/// divides by them.
 ErrorCode buildSectionList(const TransferInputs& in, int property, SectionRigidity kind,
                            SectionList& s);
 

@@ -139,6 +139,39 @@ TEST(LoadTransferWalk, AnElementThatNeverSettlesStops) {
   clearErrorDetail();
 }
 
+TEST(LoadTransferWalk, AnElementWithoutRigidityAtItsMiddleStops) {
+  testing::TempDir dir;
+  ASSERT_TRUE(openChannel(kReport, dir.file("report.txt"), OpenMode::TextOutput));
+  ASSERT_TRUE(openChannel(kStatusFile, dir.file("status.txt"), OpenMode::TextOutput));
+  struct Case {
+    SectionRigidity kind;
+    const char* detail;
+    const char* message;
+  };
+  const Case cases[] = {
+      {SectionRigidity::Axial, "AXIAL RIGIDITY EA, PILE PROPERTY 4, ELEMENT 1 FROM THE TIP",
+       "\n\n       ERROR!!!     EA(AXIAL RIGIDITY) IS ZERO\n\n\n"},
+      {SectionRigidity::Torsional,
+       "TORSIONAL RIGIDITY GJ, PILE PROPERTY 4, ELEMENT 1 FROM THE TIP",
+       "\n\n       ERROR!!!     GJ(TORSIONAL RIGIDITY) IS ZERO\n\n\n"},
+  };
+  std::string messages;
+  for (const Case& c : cases) {
+    clearErrorDetail();
+    LoadTransferWork w{};
+    handWork(w, 2, 1.0, 0.0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    PileWalk out{};
+    EXPECT_EQ(walkUpPile(w, {1.0, 1.0, c.kind}, 0.0, 1.0, out), kZeroPileRigidity);
+    EXPECT_EQ(errorDetail(), c.detail);
+    messages += c.message;
+  }
+  closeChannel(kReport);
+  closeChannel(kStatusFile);
+  EXPECT_EQ(testing::readFile(dir.file("report.txt")), messages);
+  EXPECT_EQ(testing::readFile(dir.file("status.txt")), messages);
+  clearErrorDetail();
+}
+
 /// A driven pile of two elements, 100 in long, in a clay with given side friction and tip
 /// resistance: every element of the last rows lies on the level tail of its t-z curve.
 class AxialGeneration : public TransferFixture {
@@ -187,6 +220,33 @@ TEST_F(AxialGeneration, LastRowOfEachModeByHand) {
   // The first assumed tip movement is 0.0001 in.
   EXPECT_DOUBLE_EQ(curve.tipMovement[11], single(0.0001f));
   EXPECT_DOUBLE_EQ(curve.tipMovement[9], -single(0.0001f));
+}
+
+TEST_F(AxialGeneration, OnlyAnElementWithoutAxialRigidityAtItsMiddleStops) {
+  // The walk divides by EA at the middle of each element (75 and 25 in down the 100 in pile):
+  // an area that falls to zero at one end of the section leaves EA there, and the uplift rows
+  // (tip area 1.0E-4, so the section's bottom area does not enter the tip) come out whole. With
+  // no area at all the bottom element stops.
+  struct Case {
+    double top, bottom;
+    ErrorCode expected;
+  };
+  const Case cases[] = {{113.0, 0.0, kOk}, {0.0, 113.0, kOk}, {0.0, 0.0, kZeroPileRigidity}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.top) + " to " + std::to_string(c.bottom));
+    clearErrorDetail();
+    sections->sections[1][1].top.area = c.top;
+    sections->sections[1][1].bottom.area = c.bottom;
+    GeneratedCurve curve{};
+    EXPECT_EQ(generateAxialCurves(inputs(), 1, kUpliftMode, *work, curve), c.expected);
+    if (c.expected == kOk) {
+      // The pile shortens under the side load: the head moves more than the tip.
+      EXPECT_LT(curve.head.movement[1], curve.tipMovement[1]);
+    } else {
+      EXPECT_EQ(errorDetail(), "AXIAL RIGIDITY EA, PILE PROPERTY 1, ELEMENT 1 FROM THE TIP");
+    }
+  }
+  clearErrorDetail();
 }
 
 TEST_F(AxialGeneration, LargeDiameterTakesFivePercentAsTheLastTipMovement) {

@@ -77,6 +77,8 @@ ErrorCode evaluateLayerCurves(PyEvaluation& e) {
   const int modeValue = e.model.control.printPyCurvesOn;
   if (modeValue == 0 || modeValue == 1) ctx.groundOffset = ctx.group.groundOffset;
   const int nNodes = t.nNodes();
+  // Every layer's integral is this pile's own: a layer the pile has no node in holds none.
+  ctx.layerResistanceIntegral.fill(0.0);
   for (int k = 1; k <= e.profile.nLayers; ++k) {
     const int first = t.layerFirstNode[k];
     const int last = t.layerLastNode[k];

@@ -69,9 +69,11 @@ struct PyEvaluationContext {
   int soilType;            // soil type of the layer being evaluated
   double deflectionFloor;  // run-wide; criteria change it
   double capReaction;      // soil reaction per length of the pile-cap pass
-  Table<double, kMaxSoilLayers> layerResistanceIntegral;
+  Table<double, kMaxSoilLayers> layerResistanceIntegral;  // of the current pile; 0 for a layer
+                                                          // it has no node in
 
-  // Running values of the criteria, carried from node to node.
+  // Running values of the criteria, carried from node to node within one layer and pass; each
+  // starts afresh at the first node in the soil.
   double previousStrength;   // c of the previous node of the layer
   double strengthIntegral;   // running integral of c over the layer
   double previousX;

@@ -146,6 +146,31 @@ TEST_F(PyEvaluationTest, EquivalentDepthOfAClayLayerUnderSand) {
   expectClose(cache->depth[1][2], h, "cached equivalent depth");
 }
 
+// A layer the pile has no node in holds no resistance integral, whatever an earlier pile left
+// there. Soft clay layers 0-2, 2-10 and 10-40 (c = 1, gamma' = 0.01, b = 1); the pile head at
+// x = 4 with the ground at the head, nodes every 1. Layer 1 holds no node; in layer 2 the node
+// at x = 4 has no soil and its next nodes x = 5 .. 10 add pu = (3 + 0.51 zr) c b with
+// zr = x - 2, so F = 6 * 3 + 0.51 * (3 + 4 + ... + 8) = 34.83 for layer 3. The soft clay
+// integral to h, 3 c b h + (gamma' b / 2 + c / 4) h^2, reaches it before the critical depth
+// xr = 6 c b / (gamma' b + 0.5 c) = 11.8: h is the positive root.
+TEST_F(PyEvaluationTest, LayerWithoutNodesHoldsNoIntegral) {
+  const Point clay{0.01, 1.0, 0.0, 0.0, 0.02};
+  layer(kSoftClay, 0.0, 2.0, clay);
+  layer(kSoftClay, 2.0, 10.0, clay);
+  layer(kSoftClay, 10.0, 40.0, clay);
+  pile(20, 1.0, 4.0, 1.0, 0.01);
+  ASSERT_EQ(nodes->layerFirstNode[1], 0);
+  ctx->layerResistanceIntegral[1] = 500.0;  // left by a pile with nodes in layer 1
+  ASSERT_EQ(analyse(), kOk);
+  EXPECT_EQ(ctx->layerResistanceIntegral[1], 0.0);
+  const double F = 18.0 + 0.51 * 33.0;
+  expectClose(ctx->layerResistanceIntegral[2], F, "layer 2 integral");
+  const double a2 = 0.005 + 0.25, a1 = 3.0;
+  ASSERT_GT(a1 * 11.7 + a2 * 11.7 * 11.7, F);
+  expectClose(cache->depth[1][3], (std::sqrt(a1 * a1 + 4 * a2 * F) - a1) / (2 * a2),
+              "equivalent depth of layer 3");
+}
+
 TEST_F(PyEvaluationTest, SoilMovementSetsTheSignOfTheReaction) {
   layer(kSoftClay, 0.0, 40.0, {0.01, 1.0, 0.0, 0.0, 0.02});
   m->control.soilMovementOn = 1;

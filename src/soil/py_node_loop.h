@@ -36,6 +36,8 @@ struct NodeInputs {
   int node;
   int pass;         // 1 the pile-cap pass, 2 the pile
   bool firstNode;   // first node of the layer
+  bool firstEvaluated;  // first node of the pass that lies in the soil: values carried from
+                        // the previous node start here
   bool lastNode;    // last node of the layer
   double x;         // node coordinate
   double z;         // depth below the ground surface
@@ -112,6 +114,7 @@ ErrorCode runNodeLoop(PyEvaluation& e, int k, Criterion& criterion) {
   for (int pass = 1; pass <= 2; ++pass) {
     if (pass == 1 && (!capOn || first != 1)) continue;
     const int passLast = pass == 1 ? 1 : last;
+    bool evaluatedOne = false;
     for (int j = first; j <= passLast; ++j) {
       const int slot = nodeSlot(j);
       if (j == first) ctx.layerResistanceIntegral[k] = 0.0;
@@ -141,6 +144,8 @@ ErrorCode runNodeLoop(PyEvaluation& e, int k, Criterion& criterion) {
         if (pass == 1 && !atCap) continue;
         if (pass == 2 && capOn && atCap) continue;
       }
+      in.firstEvaluated = !evaluatedOne;
+      evaluatedOne = true;
       const bool capPassOne = pass == 1 && capOption == 1;
       in.b = (capPassOne || ctx.useCapWidth) ? m.cap.capWidth : t.width[slot];
       if (!(in.b > 0.0)) return stopForZeroValue(k, "THE PILE WIDTH IS ZERO");

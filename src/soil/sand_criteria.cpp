@@ -347,7 +347,9 @@ struct Silt {
   double equivalentDepth(double F, const NodeInputs& in) const {
     const double b = in.b;
     const double xt = transitionDepth(w, b);
-    return stepwiseEquivalentDepth(F, xt, 50, resistanceAt(xt, b),
+    // Beyond the stepped range the deep sand resistance takes over, as for sand.
+    const double deep = kDeepCoefficient * s.gamma * b * w.c3 * zref;
+    return stepwiseEquivalentDepth(F, xt, 50, deep,
                                    [&](double zs) { return resistanceAt(zs, b); });
   }
   void adjustDepth(PyEvaluation& e, NodeInputs& in) { frictionalElevationRule(e, in); }
@@ -367,8 +369,9 @@ struct Silt {
   double ultimate() const { return curve.pu; }
   void addToIntegral(PyEvaluation& e, const NodeInputs& in, bool adds, double& integral) const {
     const SoilProfile& p = e.profile;
+    // The previous pu starts from the node's own at the first node in the soil.
     double& previous = e.context.previousResistance;
-    if (in.firstNode) previous = curve.pu;
+    if (in.firstEvaluated) previous = curve.pu;
     if (adds) {
       integral += 0.5 * (curve.pu + previous) * in.spacing;
       if (in.lastNode) integral += (p.layerBottom[in.layer] - in.x) * curve.pu;
@@ -459,7 +462,9 @@ struct LiquefiedSand {
   }
   double ultimate() const { return pu; }
   void addToIntegral(PyEvaluation& e, const NodeInputs& in, bool, double& integral) const {
+    // The previous pu starts from the node's own at the first node in the soil.
     double& previous = e.context.previousResistance;
+    if (in.firstEvaluated) previous = pu;
     if (!in.firstNode) integral += 0.5 * (pu + previous) * in.spacing;
     if (in.lastNode) integral += (e.profile.layerBottom[in.layer] - in.x) * pu;
     previous = pu;

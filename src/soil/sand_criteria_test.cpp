@@ -32,6 +32,37 @@ double sandUltimate(double phiDegrees, double g, double z, double b) {
   return std::min(pst, psd);
 }
 
+/// The static coefficient As at z/b, constant beyond z/b = 5.
+double staticA(double r) {
+  const double rs[] = {0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0};
+  const double v[] = {single(2.83f), single(2.48f), single(2.11f), single(1.76f), single(1.48f),
+                      single(1.23f), single(1.06f), single(0.90f), single(0.88f)};
+  if (r >= 5.0) return v[8];
+  int i = 1;
+  while (i < 8 && rs[i] < r) ++i;
+  return v[i - 1] + (r - rs[i - 1]) * (v[i] - v[i - 1]) / (rs[i] - rs[i - 1]);
+}
+
+/// Silt under static loading: As(z / b) min(pst, psd) + min(3 + gamma' z / c + 0.5 z / b, 9) c b.
+double siltUltimate(double phiDegrees, double g, double c, double z, double b) {
+  return staticA(z / b) * sandUltimate(phiDegrees, g, z, b) +
+         std::min(3.0 + g * z / c + 0.5 * z / b, 9.0) * c * b;
+}
+
+/// The wedge constants of a friction angle: C1, C2 = Kp - Ka and C3 = Kp^2 (K0 tan phi + Kp) - Ka.
+struct Wedge {
+  double c1, c2, c3;
+};
+Wedge wedgeOf(double phiDegrees) {
+  const double phi = phiDegrees * kPi / 180.0;
+  const double be = kPi / 4 + phi / 2, al = phi / 2, k0 = single(0.4f);
+  const double ka = std::pow(std::tan(kPi / 4 - phi / 2), 2), kp = std::pow(std::tan(be), 2);
+  const double c1 = std::tan(be) * (k0 * (std::sin(be) * std::tan(phi) * (1 / std::cos(al) + 1) -
+                                          std::tan(al)) +
+                                    kp * std::tan(al));
+  return {c1, kp - ka, kp * kp * (k0 * std::tan(phi) + kp) - ka};
+}
+
 TEST_F(SandCriteria, SandCurveBranches) {
   // phi = 30, gamma' = 0.04, k = 100, b = 1, z = 2: A = As(2) = 1.48, B = Bs(2) = 1.05;
   // ym = b/60, yu = 3b/80; Esi = k z = 200.
@@ -192,32 +223,16 @@ TEST_F(SandCriteria, LiquefiedSandReadsTheReducedDeflectionInTheAnalysis) {
 // silt the trapezoid (pu + pu_prev) / 2 * spacing (its own pu at the first node), both with
 // (bottom - x) * pu at the layer's last node.
 TEST_F(SandCriteria, ApiSandAndSiltLayerOneIntegralUnderAnEmbeddedHead) {
-  const double g = 0.04, b = 1.0, c = 1.0, phi = kPi / 6;
-  const double be = kPi / 4 + phi / 2, al = phi / 2, k0 = single(0.4f);
-  const double ka = std::pow(std::tan(kPi / 4 - phi / 2), 2), kp = std::pow(std::tan(be), 2);
+  const double g = 0.04, b = 1.0, c = 1.0;
   // C1 = tan b [K0 (sin b tan phi (1 / cos a + 1) - tan a) + Kp tan a], C2 = Kp - Ka.
-  const double c1 = std::tan(be) * (k0 * (std::sin(be) * std::tan(phi) * (1 / std::cos(al) + 1) -
-                                          std::tan(al)) +
-                                    kp * std::tan(al));
-  const double c2 = kp - ka;
+  const Wedge w = wedgeOf(30.0);
+  const double c1 = w.c1, c2 = w.c2;
   // API sand above the transition depth (13.6): A pu = max(3 - 0.8 z / b, 0.9) gamma' z
   // (C1 z + C2 b).
   auto apiPu = [&](double z) {
     return std::max(3.0 - single(0.8f) * z / b, double(single(0.9f))) * g * z * (c1 * z + c2 * b);
   };
-  // Silt: As(z / b) min(pst, psd) + min(3 + gamma' z / c + 0.5 z / b, 9) c b.
-  auto as = [](double r) {
-    const double rs[] = {0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0};
-    const double v[] = {single(2.83f), single(2.48f), single(2.11f), single(1.76f), single(1.48f),
-                        single(1.23f), single(1.06f), single(0.90f), single(0.88f)};
-    int i = 1;
-    while (i < 8 && rs[i] < r) ++i;
-    return v[i - 1] + (r - rs[i - 1]) * (v[i] - v[i - 1]) / (rs[i] - rs[i - 1]);
-  };
-  auto siltPu = [&](double z) {
-    return as(z / b) * sandUltimate(30.0, g, z, b) +
-           std::min(3.0 + g * z / c + 0.5 * z / b, 9.0) * c * b;
-  };
+  auto siltPu = [&](double z) { return siltUltimate(30.0, g, c, z, b); };
   struct Case {
     int type;
     double groundOffset;
@@ -248,6 +263,73 @@ TEST_F(SandCriteria, ApiSandAndSiltLayerOneIntegralUnderAnEmbeddedHead) {
     }
     expectClose(ctx->layerResistanceIntegral[1], expected, "layer 1 integral");
   }
+}
+
+// The criteria that carry the previous node's pu start it at the first node in the soil, not
+// from what an earlier evaluation left. Layer 1 from the ground at x = 0 to 4.5, the pile head
+// at the ground (node 1 at z = 0 has no soil), nodes every 1 down to z = 4, b = 1: the
+// integral is pu1 (the trapezoid of node 2 with its own pu) + (pu1 + pu2) / 2 + (pu2 + pu3) / 2
+// + (pu3 + pu4) / 2 + (4.5 - 4) pu4, whatever previous value the context held.
+TEST_F(SandCriteria, PreviousResistanceStartsAtTheFirstNodeInTheSoil) {
+  // Liquefied sand, SI: d = z, sigma = 10 d, X = sigma / 10 + 1, pu = A (B y50)^C Pd with
+  // A = 3e-7 X^6.05, B = 2.8 X^0.11, C = 2.85 X^-0.41, y50 = 500 and Pd = 5.6 for b = 1.
+  auto liquefiedPu = [](double z) {
+    const double x = 10.0 * z / 10.0 + 1.0;
+    const double a = single(3.0E-7f) * std::pow(x, single(6.05f));
+    const double b = single(2.8f) * std::pow(x, single(0.11f));
+    const double c = single(2.85f) * std::pow(x, -single(0.41f));
+    return a * std::pow(b * 500.0, c) * single(5.6f);
+  };
+  struct Case {
+    const char* what;
+    int type;
+    int units;
+    Point values;
+    double (*pu)(double);
+  };
+  const Case cases[] = {
+      {"silt", kSilt, kEnglishUnits, {0.04, 1.0, 30.0, 100.0, 0.0},
+       [](double z) { return siltUltimate(30.0, 0.04, 1.0, z, 1.0); }},
+      {"liquefied sand", kLiquefiedSand, kSIUnits, {10.0, 0.0, 0.0, 0.0, 0.0}, +liquefiedPu},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m->control.unitsCode = c.units;
+    m->nSoilLayers = 0;
+    layer(c.type, 0.0, 4.5, c.values);
+    pile(4, 1.0, 0.0, 1.0, 0.01);
+    const double expected = c.pu(1) + 0.5 * (c.pu(1) + c.pu(2)) + 0.5 * (c.pu(2) + c.pu(3)) +
+                            0.5 * (c.pu(3) + c.pu(4)) + 0.5 * c.pu(4);
+    for (double stale : {0.0, 1.0E6}) {
+      ctx->previousResistance = stale;
+      ASSERT_EQ(analyse(), kOk);
+      expectClose(ctx->layerResistanceIntegral[1], expected, "after " + std::to_string(stale));
+    }
+  }
+}
+
+// Silt under a layer whose integral F lies beyond the silt's stepped range: the equivalent
+// depth is extrapolated with the deep sand resistance 0.88 gamma' b C3 zref. Layer 1 soft clay
+// from 0 to 20.5 (c = 10, gamma' = 0.04, b = 1, nodes at z = 1 .. 20): pu = min(3 + 0.004 z +
+// 0.5 z, 9) c b, so F = 10 (sum over z = 1..11 of (3 + 0.504 z) + 9 * 9) = 1472.64. Layer 2 silt
+// (phi = 30, c = 1) from 20.5: its first node at z = zref = 21. xt = (C3 - C2) b / C1 = 13.6
+// and the silt resistance integrated in 50 steps to xt stays far below F.
+TEST_F(SandCriteria, SiltEquivalentDepthBeyondTheSteppedRange) {
+  const double g = 0.04, b = 1.0;
+  layer(kSoftClay, 0.0, 20.5, {g, 10.0, 0.0, 0.0, 0.02});
+  layer(kSilt, 20.5, 60.0, {g, 1.0, 30.0, 100.0, 0.0});
+  pile(30, 1.0, 0.0, b, 0.01);
+  ASSERT_EQ(analyse(), kOk);
+  const double F = 10.0 * (33.0 + 0.504 * 66.0 + 81.0);
+  expectClose(ctx->layerResistanceIntegral[1], F, "F");
+  const Wedge w = wedgeOf(30.0);
+  const double xt = (w.c3 - w.c2) * b / w.c1;
+  const double step = xt / 50;
+  double integral = 0.0;
+  for (int s = 1; s <= 50; ++s) integral += siltUltimate(30.0, g, 1.0, s * step, b) * step;
+  ASSERT_LT(integral, F);
+  const double h = xt + (F - integral) / (single(0.88f) * g * b * w.c3 * 21.0);
+  expectClose(cache->depth[1][2], h, "equivalent depth");
 }
 
 // The printed curve of each frictional criterion: the header records laid out column by column

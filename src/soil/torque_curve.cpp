@@ -97,7 +97,7 @@ ErrorCode generateTorqueCurves(const TransferInputs& in, int property, int mode,
   const TransferPile& pile = w.pile;
   const double D = pile.tipDiameter;  // the radius and perimeter of the twist: bottom section
   const double R = D / 2.0;
-  const WalkScales scales{kTransferPi * D * pile.h * R, R};
+  const WalkScales scales{kTransferPi * D * pile.h * R, R, SectionRigidity::Torsional};
   for (int k = 1; k <= kAssumedMovements; ++k) {
     double tipRotation = kAssumedTipArc[k - 1] / R;
     if (!english) tipRotation *= kInch;

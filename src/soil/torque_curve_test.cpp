@@ -127,6 +127,32 @@ TEST_F(TorqueGeneration, ZeroTorsionalRigidityStops) {
   EXPECT_EQ(status(), message);
 }
 
+TEST_F(TorqueGeneration, OnlyATopWithoutTorsionalRigidityStopsTheSection) {
+  // The twist of every element divides by GJ at its middle (25 and 75 in down a 100 in pile of
+  // two elements): a section whose GJ falls to zero at its bottom still has it there and gives
+  // a whole curve; one without GJ at its top stops.
+  struct Case {
+    double top, bottom;
+    ErrorCode expected;
+  };
+  const Case cases[] = {{1.0E10, 0.0, kOk}, {0.0, 1.0E10, kZeroPileRigidity}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.top) + " to " + std::to_string(c.bottom));
+    property(1, 100.0, 2, Section{});
+    sections->sections[1][1].top.GJ = c.top;
+    sections->sections[1][1].bottom.GJ = c.bottom;
+    GeneratedCurve curve{};
+    EXPECT_EQ(generateTorqueCurves(inputs(), 1, kUpliftMode, *work, curve), c.expected);
+    if (c.expected == kOk) {
+      // The top element (its middle at 25 in, GJ = 0.75e10) twists more than the bottom one
+      // (0.25e10 at 75 in) would under the same torque; the curve rises from the origin.
+      EXPECT_GT(work->rows[kAssumedMovements].headForce, 0.0);
+      EXPECT_GT(work->rows[kAssumedMovements].headMovement,
+                work->rows[kAssumedMovements].tipMovement);
+    }
+  }
+}
+
 class TorquePreparation : public TorqueGeneration {};
 
 TEST_F(TorquePreparation, CurvesAndTheirErrors) {
