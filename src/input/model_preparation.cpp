@@ -122,7 +122,9 @@ void prepareLoadCase(LoadCase& loadCase) {
 }
 
 void buildPileTable(AnalysisModel& m, PileTable& piles) {
-  piles.NPILES = m.nPileGroups;
+  // The reader refuses a count outside the table; a model set up otherwise still gets a
+  // table whose cap element lies inside it.
+  piles.NPILES = std::clamp(m.nPileGroups, 0, kMaxPileGroups);
   for (int i = 1; i <= piles.NPILES; ++i) {
     if (isThreeDimensional(m)) {
       copyPileGroup(m, i, piles[i]);

@@ -171,6 +171,16 @@ TEST_F(ModelPreparationTest, RunWithoutPilesKeepsTheEntryPiAndBuildsOnlyTheCap) 
   EXPECT_DOUBLE_EQ((*piles)[1].beta, 3.141590118408203 / 2.0);
 }
 
+TEST_F(ModelPreparationTest, PileCountOutsideTheTableBuildsNoRowBeyondIt) {
+  // The cap element is row NPILES + 1: a negative count must not put it before row 1.
+  for (int count : {-1, -3000, -100000}) {
+    m.nPileGroups = count;
+    ASSERT_EQ(prepare(), kOk);
+    EXPECT_EQ(piles->NPILES, 0) << count;
+    EXPECT_EQ(piles->capElement().x, -48.0) << count;
+  }
+}
+
 TEST_F(ModelPreparationTest, TwoDimensionalRowsAndTheirPlaneGeometry) {
   m.control.analysisType = 2;
   PileRow& r = m.pileRows[++m.nPileGroups];
