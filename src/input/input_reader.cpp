@@ -299,8 +299,9 @@ class InputReader {
   /// Whether some pile row takes a load-settlement or torque-rotation curve generated from
   /// the soil, so that the load-transfer generation reads every layer.
   bool generatesTransferCurves() const;
-  /// The values of layer k's point line j that its criterion or the load-transfer generation
-  /// reads: a positive unit weight, a cohesion of 0 or more, a friction angle of 0 to 90.
+  /// The values of layer k's point line j that its criterion reads: a positive unit weight, a
+  /// cohesion of 0 or more, a friction angle of 0 to 90. The load-transfer generation reads
+  /// these only where the profile keeps them, which is where the criterion reads them too.
   ErrorCode checkSoilValues(int k, const SoilLayer& layer, int j, int line);
   /// An angle in degrees within a full turn either way.
   ErrorCode checkAngle(int line, std::string_view field, double degrees) {
