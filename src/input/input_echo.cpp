@@ -331,10 +331,12 @@ void echoSectionProperties(const AnalysisModel& m) {
                 u.lengthLabel2, u.lengthLabel2, u.power, u.two, u.lengthLabel2, u.power, u.four,
                 u.forceLabel3, u.product, u.lengthLabel2, u.forceLabel3);
   }
-  // Leading pieces: the section number, then either blanks or "TOP" (and "BOT" on the row of
-  // the bottom values), so that uniform and tapered rows keep their columns.
+  // Leading pieces: the section number, then blanks or "TOP" (and "BOT" on the row of the
+  // bottom values). In three dimensions a uniform row's blanks stand in for the tag; in two
+  // dimensions it has one blank where a tapered row has its tag between two.
   const int numberLead = threeD ? 2 : 5;
   const int tagLead = threeD ? 0 : 1;
+  const int uniformLead = threeD ? 4 : 1;
   for (int c = 1; c <= m.nCrossSections; ++c) {
     const PileSection& section = m.crossSections[c];
     const bool tapered = section.nTaper >= 1;
@@ -346,7 +348,7 @@ void echoSectionProperties(const AnalysisModel& m) {
       writeText3(kReport, "TOP");
       writeBlanks(kReport, tagLead);
     } else {
-      writeBlanks(kReport, 4 + tagLead);
+      writeBlanks(kReport, uniformLead);
     }
     writeSectionValues(section, 0, threeD);
     if (!tapered) continue;

@@ -339,11 +339,13 @@ TEST_F(PilePropertiesTest, SectionPropertiesAsReadInBothDimensions) {
   ASSERT_TRUE(openChannel(kReport, dir.file("report.txt"), OpenMode::TextOutput));
   m.control.analysisType = 2;
   echoPileProperties(m);
-  // Uniform rows stand in the columns of the tapered ones.
+  // Laid out by hand: blanks 5, int 5, blanks 1, then blanks 1 for a uniform row (or blanks
+  // 1, "TOP", blanks 1 for a tapered one), then the reals 14.5: a uniform row's values stand
+  // four columns left of a tapered row's.
   EXPECT_EQ(linesFrom("SECT           DIAM"),
             (Lines{"       SECT           DIAM,IN     AREA,IN**2      I,IN**4     Mn,LBS-IN"
                    "      Vn,LBS",
-                   "     " "    1" " " "     " "       16.0000" "       201.060" "       0.00000"
+                   "     " "    1" " " " " "       16.0000" "       201.060" "       0.00000"
                    "   6.00800E+06" "   3.65200E+05" " ",
                    "     " "    2" " " " " "TOP" " " "       20.0000" "       30.5000"
                    "       1500.00" "   8.00000E+06" "   4.00000E+05" " ",

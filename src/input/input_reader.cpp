@@ -1,12 +1,15 @@
 #include "input/input_reader.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "io/channels.h"
 #include "run/unit_labels.h"
+#include "soil/soil_profile.h"
 
 namespace tavro {
 namespace {
@@ -19,6 +22,64 @@ std::string oneTo(int count, std::string_view table) {
   if (count < 1) return "none, there are no " + std::string(table);
   return "1 to " + std::to_string(count) + " (the " + std::string(table) + ")";
 }
+
+/// A real as it would be written back: the shortest text that reads as the same value.
+std::string realText(double v) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+  return std::string(text, end);
+}
+
+/// `pileType` codes.
+constexpr int kDrivenPile = 1;
+constexpr int kDrilledShaft = 2;
+
+/// Batter angles beyond a full turn either way mean nothing.
+constexpr double kLargestAngle = 360.0;
+
+/// What a soil layer's criterion reads of its point values: the last value it needs, and
+/// whether it reads the cohesion (or rock strength) and the friction angle. Every criterion
+/// reads the unit weight through the average above its nodes.
+struct SoilTypeUse {
+  std::string_view name;
+  int lastValue;
+  bool cohesion;
+  bool frictionAngle;
+};
+
+const SoilTypeUse& soilTypeUse(int type) {
+  static const SoilTypeUse uses[] = {
+      {"soft clay", 6, true, false},
+      {"stiff clay with free water", 6, true, false},
+      {"stiff clay without free water", 6, true, false},
+      {"sand", 4, false, true},
+      {"user p-y curves", 1, false, false},
+      {"vuggy limestone", 2, true, false},
+      {"silt", 4, true, true},
+      {"sand by the API criteria", 4, false, true},
+      {"weak rock", 7, true, false},
+      {"stiff clay using the initial k", 6, true, false},
+      {"liquefied sand", 1, false, false},
+  };
+  return uses[type - 1];
+}
+
+/// The soil point values by their number.
+std::string_view soilValueName(int value, int type) {
+  static constexpr std::string_view names[] = {
+      "the effective unit weight",      "the undrained cohesion",
+      "the friction angle",             "the p-y subgrade modulus k",
+      "the rock mass modulus Er",       "the strain at 50 % stress",
+      "the RQD",                        "the ultimate unit side friction",
+      "the ultimate unit tip resistance"};
+  const bool rock = type == kVuggyLimestone || type == kWeakRock;
+  if (rock && value == 2) return "the uniaxial compressive strength";
+  if (type == kWeakRock && value == 6) return "krm";
+  return names[value - 1];
+}
+
+/// The point values the load-transfer generation reads, up to the unit tip resistance.
+constexpr int kTransferValues = 9;
 
 /// What tells one table of curves from another: its heading, the names of its counts in the
 /// messages, and its capacities.
@@ -74,11 +135,24 @@ class InputReader {
   /// kept and the reading goes on with the value stored, so the value must size nothing that
   /// is read or indexed after it.
   ErrorCode outOfRange(int line, std::string_view field, long value, std::string_view allowed);
+  /// A real value out of its range, gone past as outOfRange() does.
+  ErrorCode realOutOfRange(int line, std::string_view field, double value,
+                           std::string_view allowed);
+  ErrorCode valueOutOfRange(int line, std::string_view field, const std::string& value,
+                            std::string_view allowed);
   /// A value out of its range that the reading cannot go past, collecting or not.
   ErrorCode outOfRangeEndsTheRead(int line, std::string_view field, long value,
                                   std::string_view allowed);
+  /// A negative count: no front end writes one and it sizes the lines after it, so the
+  /// reading ends there.
+  ErrorCode negativeCount(std::string_view table, int count, int capacity, int line);
   ErrorCode checkCapacity(std::string_view table, int count, int capacity, int line) {
     return count > capacity ? capacityExceeded(table, count, capacity, line) : kOk;
+  }
+  /// A count of the rows of `table`: 0 (none) up to its capacity.
+  ErrorCode checkCount(std::string_view table, int count, int capacity, int line) {
+    if (count < 0) return negativeCount(table, count, capacity, line);
+    return checkCapacity(table, count, capacity, line);
   }
   ErrorCode checkReference(int line, std::string_view field, int value, int count,
                            std::string_view table) {
@@ -102,14 +176,14 @@ class InputReader {
   /// A count read with `what` on a line of its own and checked against the capacity of `table`.
   ErrorCode readCount(int& n, std::string_view what, std::string_view table, int capacity) {
     if (!in_.read(what, n)) return readFailed();
-    return checkCapacity(table, n, capacity, lastLine());
+    return checkCount(table, n, capacity, lastLine());
   }
   /// A line of an identifier, read and not kept, then a count checked as readCount() does.
   ErrorCode readIdentifiedCount(int& n, std::string_view identifier, std::string_view what,
                                 std::string_view table, int capacity) {
     int ignored = 0;
     if (!in_.read(identifier, ignored, what, n)) return readFailed();
-    return checkCapacity(table, n, capacity, lastLine());
+    return checkCount(table, n, capacity, lastLine());
   }
   /// A counted table: the count, read with `what` and checked, goes to `count`, then `row(k)`
   /// reads each row k of 1..count.
@@ -221,7 +295,29 @@ class InputReader {
   ErrorCode readCrossSections();
   ErrorCode readCrossSection(PileSection& sec);
   ErrorCode readSoilLayers();
-  ErrorCode readSoilLayer(SoilLayer& layer);
+  ErrorCode readSoilLayer(int k, SoilLayer& layer);
+  /// Whether some pile row takes a load-settlement or torque-rotation curve generated from
+  /// the soil, so that the load-transfer generation reads every layer.
+  bool generatesTransferCurves() const;
+  /// The values of layer k's point line j that its criterion reads: a positive unit weight, a
+  /// cohesion of 0 or more, a friction angle of 0 to 90. The load-transfer generation reads
+  /// these only where the profile keeps them, which is where the criterion reads them too.
+  ErrorCode checkSoilValues(int k, const SoilLayer& layer, int j, int line);
+  /// An angle in degrees within a full turn either way.
+  ErrorCode checkAngle(int line, std::string_view field, double degrees) {
+    if (std::fabs(degrees) <= kLargestAngle) return kOk;
+    return realOutOfRange(line, field, degrees, "-360 to 360 degrees");
+  }
+  /// A circular pipe's internal diameter within its external one, at the end of `offset`.
+  ErrorCode checkPipeDiameters(const PileSection& sec, int offset);
+  /// A reference that may be 0 for none: 0, or a row of 1..count.
+  ErrorCode checkOptionalReference(int line, std::string_view field, int value, int count,
+                                   std::string_view table, std::string_view none) {
+    if (value >= 0 && value <= count) return kOk;
+    std::string allowed(none);
+    if (count >= 1) allowed += " or " + oneTo(count, table);
+    return outOfRange(line, field, value, allowed);
+  }
   ErrorCode readPrintedPyCurves();
   ErrorCode readPrintedPyCurve(PrintedPyCurve& curve);
   ErrorCode readPyCurveSets();
@@ -295,22 +391,43 @@ ErrorCode InputReader::capacityExceeded(std::string_view table, int count, int c
   return kCapacityError;
 }
 
-std::string rangeMessage(const std::string& file, int line, std::string_view field, long value,
-                         std::string_view allowed) {
-  return file + ", line " + std::to_string(line) + ": " + std::string(field) + " = " +
-         std::to_string(value) + ", allowed " + std::string(allowed);
+std::string rangeMessage(const std::string& file, int line, std::string_view field,
+                         const std::string& value, std::string_view allowed) {
+  return file + ", line " + std::to_string(line) + ": " + std::string(field) + " = " + value +
+         ", allowed " + std::string(allowed);
 }
 
 ErrorCode InputReader::outOfRange(int line, std::string_view field, long value,
                                   std::string_view allowed) {
-  if (!collecting_) return outOfRangeEndsTheRead(line, field, value, allowed);
+  return valueOutOfRange(line, field, std::to_string(value), allowed);
+}
+
+ErrorCode InputReader::realOutOfRange(int line, std::string_view field, double value,
+                                      std::string_view allowed) {
+  return valueOutOfRange(line, field, realText(value), allowed);
+}
+
+ErrorCode InputReader::valueOutOfRange(int line, std::string_view field,
+                                       const std::string& value, std::string_view allowed) {
+  if (!collecting_) {
+    setErrorDetail(rangeMessage(in_.name(), line, field, value, allowed));
+    return kRangeError;
+  }
   collected_.emplace_back(line, rangeMessage(in_.name(), line, field, value, allowed));
   return kOk;
 }
 
 ErrorCode InputReader::outOfRangeEndsTheRead(int line, std::string_view field, long value,
                                              std::string_view allowed) {
-  setErrorDetail(rangeMessage(in_.name(), line, field, value, allowed));
+  setErrorDetail(rangeMessage(in_.name(), line, field, std::to_string(value), allowed));
+  return kRangeError;
+}
+
+ErrorCode InputReader::negativeCount(std::string_view table, int count, int capacity,
+                                     int line) {
+  setErrorDetail(in_.name() + ", line " + std::to_string(line) + ": " + std::string(table) +
+                 " count " + std::to_string(count) + " is negative, allowed 0 (none) to " +
+                 std::to_string(capacity));
   return kRangeError;
 }
 
@@ -351,6 +468,16 @@ ErrorCode InputReader::readControl() {
     return readFailed();
   }
   const int line = lastLine();
+  // Only the two analyses exist; with any other type record D holds no rows and the read
+  // goes on without them.
+  if (c.analysisType != 2 && c.analysisType != 3) {
+    if (ErrorCode rc = outOfRange(line, "analysisType", c.analysisType,
+                                  "2 (two-dimensional rows of piles) or 3 (three-dimensional "
+                                  "group)");
+        rc != kOk) {
+      return rc;
+    }
+  }
   // A negative curve-output mode leaves the ground offset of the p-y evaluation unset.
   if (c.printPyCurvesOn < 0) {
     if (ErrorCode rc = outOfRange(line, "printPyCurvesOn", c.printPyCurvesOn,
@@ -398,6 +525,12 @@ ErrorCode InputReader::readCap() {
                 cap.capThickness)) {
     return readFailed();
   }
+  if (!(cap.capThickness >= 0.0)) {
+    if (ErrorCode rc = realOutOfRange(lastLine(), "capThickness", cap.capThickness, "0 or more");
+        rc != kOk) {
+      return rc;
+    }
+  }
   if (m_.control.capEmbedmentOption >= 2) {
     if (!in_.read("capLoadMode", cap.capLoadMode, "capSoilModel", cap.capSoilModel,
                   "capIncrements", cap.capIncrements, "fhdK50", cap.fhdK50, "fhdUltimateForce",
@@ -426,7 +559,7 @@ ErrorCode InputReader::readEnvelopeLine(EnvelopeOptions& envelope, int& count,
                 e.unusedOption)) {
     return readFailed();
   }
-  if (ErrorCode rc = checkCapacity(table, n, capacity, lastLine()); rc != kOk) return rc;
+  if (ErrorCode rc = checkCount(table, n, capacity, lastLine()); rc != kOk) return rc;
   if (e.enabled >= 1) {
     if (!readRow(e.outputSelection, 1, kOutputSelectionFlags, "the envelope outputSelection")) {
       return readFailed();
@@ -450,6 +583,15 @@ ErrorCode InputReader::readCaseHead(Case& lc, Table<int, N>& index, std::string_
                 lc.pileDeflectionTolerance(), "incrementFactor", lc.incrementFactor(),
                 "minimumIncrementFactor", lc.minimumIncrementFactor())) {
     return readFailed();
+  }
+  // The share of the load applied per step: a step of nothing never ends the case.
+  const double step = lc.incrementFactor();
+  if (!(step > 0.0 && step <= 1.0)) {
+    if (ErrorCode rc = realOutOfRange(lastLine(), "incrementFactor", step,
+                                      "above 0 and at most 1");
+        rc != kOk) {
+      return rc;
+    }
   }
   std::string name;
   if (!in_.readTextLine(name, kNameWidth, nameWhat)) return readFailed();
@@ -627,6 +769,14 @@ ErrorCode InputReader::readPileGroups() {
     return rc;
   }
   m_.nPileGroups = n;
+  if (n == 0) {
+    if (ErrorCode rc = outOfRange(lastLine(), "the number of pile groups", n,
+                                  "1 to " + std::to_string(kMaxPileGroups) +
+                                      ": without piles there is nothing to analyse");
+        rc != kOk) {
+      return rc;
+    }
+  }
   pileRowLine_.assign(static_cast<std::size_t>(rowsOf(n)), 0);
   for (int i = 1; i <= n; ++i) {
     if (ErrorCode rc = is3D() ? readPileGroup3D(i) : readPileRow2D(i); rc != kOk) return rc;
@@ -652,7 +802,8 @@ ErrorCode InputReader::readPileGroup3D(int i) {
                 g.ground)) {
     return readFailed();
   }
-  return kOk;
+  if (ErrorCode rc = checkAngle(lastLine(), "alpha", g.alpha); rc != kOk) return rc;
+  return checkAngle(lastLine(), "beta", g.beta);
 }
 
 ErrorCode InputReader::readPileRow2D(int i) {
@@ -671,7 +822,7 @@ ErrorCode InputReader::readPileRow2D(int i) {
                 r.ground)) {
     return readFailed();
   }
-  return kOk;
+  return checkAngle(lastLine(), "slope", r.slope);
 }
 
 // Record E1.
@@ -710,6 +861,13 @@ ErrorCode InputReader::readPileProperties() {
         return rc;
       }
     }
+    if (pileType != kDrivenPile && pileType != kDrilledShaft) {
+      if (ErrorCode rc = outOfRange(lastLine(), "pileType", pileType,
+                                    "1 (driven pile) or 2 (drilled shaft)");
+          rc != kOk) {
+        return rc;
+      }
+    }
     prop.nSections = sections;
     prop.increments = increments;
     prop.length = length;
@@ -721,6 +879,13 @@ ErrorCode InputReader::readPileProperties() {
         return readFailed();
       }
       sectionLine(p, s) = lastLine();
+      if (!(sec.to >= sec.from)) {
+        if (ErrorCode rc = realOutOfRange(lastLine(), "to", sec.to,
+                                          "at least the section's from, " + realText(sec.from));
+            rc != kOk) {
+          return rc;
+        }
+      }
     }
   }
   return checkPileProperties();
@@ -748,6 +913,7 @@ ErrorCode InputReader::readCrossSection(PileSection& sec) {
   sec.name.assign(name);
   auto& v = sec.values;
   if (!readRow(v, 1, 8, "section values 1 to 8")) return readFailed();
+  if (ErrorCode rc = checkPipeDiameters(sec, 0); rc != kOk) return rc;
   in_.beginRead();
   for (int k = 9; k <= 17; ++k) {
     if (!in_.nextReal(v[k], "section values 9 to 17")) return readFailed();
@@ -757,6 +923,7 @@ ErrorCode InputReader::readCrossSection(PileSection& sec) {
   v[kZeroedValue] = 0.0;
   if (sec.nTaper >= 1) {
     if (!readRow(v, kBottomValues + 1, 8, "bottom section values 1 to 8")) return readFailed();
+    if (ErrorCode rc = checkPipeDiameters(sec, kBottomValues); rc != kOk) return rc;
     if (!readRow(v, kBottomValues + 9, 10, "bottom section values 9 to 18")) {
       return readFailed();
     }
@@ -769,13 +936,69 @@ ErrorCode InputReader::readCrossSection(PileSection& sec) {
 // Record F.
 ErrorCode InputReader::readSoilLayers() {
   return readHeadedTable("record F", m_.nSoilLayers, "soil layers", kMaxSoilLayers,
-                         [this](int k) { return readSoilLayer(m_.soilLayers[k]); });
+                         [this](int k) { return readSoilLayer(k, m_.soilLayers[k]); });
 }
 
-ErrorCode InputReader::readSoilLayer(SoilLayer& layer) {
+bool InputReader::generatesTransferCurves() const {
+  for (int i = 1; i <= m_.nPileGroups; ++i) {
+    if (pileRowValue(i, &PileGroup::lsCurve, &PileRow::axialCurve) == 0) return true;
+    if (is3D() && m_.pileGroups[i].trCurve == 0) return true;
+  }
+  return false;
+}
+
+ErrorCode InputReader::checkSoilValues(int k, const SoilLayer& layer, int j, int line) {
+  const SoilTypeUse& use = soilTypeUse(layer.type);
+  const auto& v = layer.points[j];
+  const std::string at = std::string(j == 1 ? "at the top" : "at the bottom") + " of layer " +
+                         std::to_string(k);
+  // Values the line does not give are reported as missing, not as zero.
+  auto given = [&](int value) { return value <= layer.nPointValues; };
+  if (given(1) && !(v[1] > 0.0)) {
+    if (ErrorCode rc = realOutOfRange(line, "the effective unit weight " + at, v[1],
+                                      "above 0");
+        rc != kOk) {
+      return rc;
+    }
+  }
+  if (use.cohesion && given(2) && !(v[2] >= 0.0)) {
+    if (ErrorCode rc = realOutOfRange(line, std::string(soilValueName(2, layer.type)) + " " + at,
+                                      v[2], "0 or more");
+        rc != kOk) {
+      return rc;
+    }
+  }
+  if (use.frictionAngle && given(3) && !(v[3] >= 0.0 && v[3] <= 90.0)) {
+    if (ErrorCode rc = realOutOfRange(line, "the friction angle " + at, v[3],
+                                      "0 to 90 degrees");
+        rc != kOk) {
+      return rc;
+    }
+  }
+  return kOk;
+}
+
+ErrorCode InputReader::checkPipeDiameters(const PileSection& sec, int offset) {
+  if (sec.type != 1) return kOk;  // only a circular pipe reads value 2 as a diameter
+  const double outside = sec.values[kDiameter + offset];
+  const double inside = sec.values[kInternalDiameter + offset];
+  if (inside <= outside) return kOk;
+  return realOutOfRange(lastLine(), "the internal diameter", inside,
+                        "at most the external diameter, " + realText(outside));
+}
+
+ErrorCode InputReader::readSoilLayer(int k, SoilLayer& layer) {
   int identifier = 0;
   if (!in_.read("the soil layer identifier", identifier, "type", layer.type)) {
     return readFailed();
+  }
+  // Types 5, 6 and 9 exist; what the analysis makes of them is its own matter.
+  const bool knownType = layer.type >= kSoftClay && layer.type <= kLiquefiedSand;
+  if (!knownType) {
+    if (ErrorCode rc = outOfRange(lastLine(), "the soil type", layer.type, "1 to 11");
+        rc != kOk) {
+      return rc;
+    }
   }
   if (!in_.read("xTop", layer.xTop, "xBottom", layer.xBottom)) return readFailed();
   int lines = 0;
@@ -799,6 +1022,29 @@ ErrorCode InputReader::readSoilLayer(SoilLayer& layer) {
   }
   layer.nPointLines = lines;
   layer.nPointValues = values;
+  // A value the criterion or the load-transfer generation reads must be on the line: one left
+  // out would read as zero (a sand without k gives no resistance at all).
+  if (knownType) {
+    const SoilTypeUse& use = soilTypeUse(layer.type);
+    const int needed = generatesTransferCurves() ? kTransferValues : use.lastValue;
+    if (values < needed) {
+      // The missing value named is the criterion's when it lacks one, else the generation's.
+      const bool criterionShort = values < use.lastValue;
+      const int missing = criterionShort ? use.lastValue : kTransferValues;
+      const std::string reader = criterionShort
+                                     ? "the " + std::string(use.name) + " criterion"
+                                     : std::string("the load-transfer generation");
+      if (ErrorCode rc = outOfRange(
+              lastLine(), "the number of values per point line of layer " + std::to_string(k),
+              values,
+              std::to_string(needed) + " or more (" + reader + " reads " +
+                  std::string(soilValueName(missing, layer.type)) + ", value " +
+                  std::to_string(missing) + ")");
+          rc != kOk) {
+        return rc;
+      }
+    }
+  }
   for (int j = 1; j <= kSoilPointLines; ++j) {
     // Values the line does not give read as zero, never as a value of an earlier run.
     layer.points[j].fill(0.0);
@@ -806,6 +1052,8 @@ ErrorCode InputReader::readSoilLayer(SoilLayer& layer) {
                                                      : "the bottom point values")) {
       return readFailed();
     }
+    if (!knownType) continue;
+    if (ErrorCode rc = checkSoilValues(k, layer, j, lastLine()); rc != kOk) return rc;
   }
   return kOk;
 }
@@ -975,13 +1223,16 @@ ErrorCode InputReader::readCurveDataOptions() {
 ErrorCode InputReader::checkDistributedLoadSets() {
   const int sets = m_.nDistributedLoadSets;
   return forEachDistributedLoad([&](const DistributedLoad& d, int line) {
-    if (ErrorCode rc = checkReference(line, "setY", d.setY, sets, "distributed load sets");
+    // A set of 0 puts no load in its direction.
+    if (ErrorCode rc = checkOptionalReference(line, "setY", d.setY, sets,
+                                              "distributed load sets", "0 (no load along Y)");
         rc != kOk) {
       return rc;
     }
     // A two-dimensional run has no Z direction: its setZ is read and never used.
     if (is2D()) return kOk;
-    return checkReference(line, "setZ", d.setZ, sets, "distributed load sets");
+    return checkOptionalReference(line, "setZ", d.setZ, sets, "distributed load sets",
+                                  "0 (no load along Z)");
   });
 }
 
@@ -1055,16 +1306,20 @@ ErrorCode InputReader::checkTorqueCurves() {
 }
 
 ErrorCode InputReader::checkMomentCurvatureSets() {
-  // With nonlinear bending on, every node takes the set of its section.
+  // With nonlinear bending on, every node takes the set of its section; a set of 0 keeps
+  // the bending in that direction linear.
   if (m_.control.nonlinearBendingOn != 1) return kOk;
   return forEachPropertySection([&](const PropertySection& sec, int line) {
-    if (ErrorCode rc = checkReference(line, "nlEISetY", sec.nlEISetY, m_.nMomentCurvatureSets,
-                                      "moment-curvature sets");
+    if (ErrorCode rc = checkOptionalReference(line, "nlEISetY", sec.nlEISetY,
+                                              m_.nMomentCurvatureSets, "moment-curvature sets",
+                                              "0 (linear)");
         rc != kOk) {
       return rc;
     }
-    return checkReference(line, "nlEISetZ", sec.nlEISetZ, m_.nMomentCurvatureSets,
-                          "moment-curvature sets");
+    // A two-dimensional run bends in its plane only: its nlEISetZ is never used.
+    if (is2D()) return kOk;
+    return checkOptionalReference(line, "nlEISetZ", sec.nlEISetZ, m_.nMomentCurvatureSets,
+                                  "moment-curvature sets", "0 (linear)");
   });
 }
 

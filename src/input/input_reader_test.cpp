@@ -351,25 +351,6 @@ TEST_F(InputReaderTest, LayoutEdgeCases) {
          EXPECT_EQ(v[36], 5.0);
          EXPECT_EQ(v[18], 0.0);
        }},
-      {"pile group count 0: record D is its heading and the count line",
-       [](InputText& t) {
-         t.groups = "D\n0\n";
-         replaceIn(t.loadCases, "1\n7 1 1 1 0 1 0.5 1 0.25\n", "0\n");
-       },
-       [](const AnalysisModel& m) {
-         EXPECT_EQ(m.nPileGroups, 0);
-         EXPECT_EQ(m.nPileProperties, 1);
-       }},
-      {"an analysis type other than 2 or 3 reads no pile groups",
-       [](InputText& t) {
-         t.control = controlRecord("1 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0");
-         t.groups = "D\n";
-         replaceIn(t.loadCases, "1\n7 1 1 1 0 1 0.5 1 0.25\n", "0\n");
-       },
-       [](const AnalysisModel& m) {
-         EXPECT_EQ(m.nPileGroups, 0);
-         EXPECT_EQ(m.pileProperties[1].increments, 50);
-       }},
       {"with every switch 0 nothing after record F is read",
        [](InputText& t) { t.optional = "N\nNOT PART OF THE INPUT\n1 2 3\n"; },
        [](const AnalysisModel& m) { EXPECT_EQ(m.nPrintedPyCurves, 0); }},
@@ -522,13 +503,16 @@ TEST_F(InputReaderTest, LayoutEdgeCases) {
        }},
       {"soil values a point line leaves out read as zero",
        [](InputText& t) {
-         replaceIn(t.soil, "2 9\n0.036 1.5 0.0 0.0 0.0 0.01 0.0 0.0 0.0\n"
-                           "0.040 3.0 0.0 0.0 0.0 0.005 0.0 0.0 0.0\n",
-                   "2 3\n0.036 1.5 30.0\n0.040 3.0 32.0\n");
+         // Input axial and torque curves: no load-transfer generation, and a sand
+         // criterion reads the first four values only.
+         t.control = controlRecord("1 3 0 0 0 1 1 0 0 0 0 0 0 0 0 0");
+         replaceIn(t.groups, "1 2 1 0 0 0 0 5\n", "1 2 1 0 1 1 0 5\n");
+         t.soil = "F\n1\n1 4\n0.0 720.0\n2 4\n0.036 0.0 30.0 60.0\n0.040 0.0 32.0 90.0\n";
+         t.optional = "H\n1\n1 2\n0.0 0.0\n1.0 1.0E5\nI\n1\n1 2\n0.0 0.0\n0.01 3.0E6\n";
        },
        [](const AnalysisModel& m) {
-         EXPECT_EQ(m.soilLayers[1].nPointValues, 3);
-         EXPECT_EQ(m.soilLayers[1].points[2][3], 32.0);
+         EXPECT_EQ(m.soilLayers[1].nPointValues, 4);
+         EXPECT_EQ(m.soilLayers[1].points[2][4], 90.0);
          EXPECT_EQ(m.soilLayers[1].points[2][6], 0.0);
        }},
   };
@@ -788,7 +772,7 @@ TEST_F(InputReaderTest, EveryTruncationIsAReadErrorAtTheEnd) {
   EXPECT_EQ(read(full), kOk) << errorDetail();
 }
 
-TEST_F(InputReaderTest, CountsAboveACapacityAreRejectedBeforeAnyRow) {
+TEST_F(InputReaderTest, CountsAboveACapacityOrNegativeAreRejectedBeforeAnyRow) {
   // Each file ends right after the offending count: a reader that went on to read rows would
   // meet the end of the file and report a read error instead.
   struct Case {
@@ -951,10 +935,33 @@ TEST_F(InputReaderTest, CountsAboveACapacityAreRejectedBeforeAnyRow) {
     EXPECT_EQ(errorDetail(), "case.inp, line " + std::to_string(line) + ": " + c.table +
                                  " count " + std::to_string(c.count) +
                                  " is above the capacity of " + std::to_string(c.capacity));
+
+    // The same count written negative is no count of rows at all, and ends the reading as
+    // well. The increments of a pile are a value of their own, checked with the others.
+    if (c.table == "pile increments") continue;
+    std::string negativeLine = " " + c.countLine + " ";
+    replaceIn(negativeLine, " " + std::to_string(c.count) + " ", " -1 ");
+    std::istringstream lines(t.text());
+    std::string text;
+    int n = 1;
+    for (std::string l; std::getline(lines, l); ++n) {
+      text += (n == line ? negativeLine.substr(1, negativeLine.size() - 2) : l) + "\n";
+    }
+    model_ = std::make_unique<AnalysisModel>();
+    EXPECT_EQ(read(text), kRangeError);
+    EXPECT_EQ(errorDetail(), "case.inp, line " + std::to_string(line) + ": " + c.table +
+                                 " count -1 is negative, allowed 0 (none) to " +
+                                 std::to_string(c.capacity));
   }
 }
 
 TEST_F(InputReaderTest, OutOfRangeValuesAndMissingRowsAreRejected) {
+  const std::string kAnalysisTypes = "analysisType = ";
+  const std::string kAllowedAnalysisTypes =
+      ", allowed 2 (two-dimensional rows of piles) or 3 (three-dimensional group)";
+  const std::string kNothingToAnalyse =
+      "the number of pile groups = 0, allowed 1 to 2001: without piles there is nothing to "
+      "analyse";
   struct Case {
     const char* label;
     std::function<void(InputText&)> edit;
@@ -1008,13 +1015,22 @@ TEST_F(InputReaderTest, OutOfRangeValuesAndMissingRowsAreRejected) {
          t.groups = "D\n1\n2 3 1 0 4 0\n0.0 36.0 1.0 1.0 1.0\n0.0 0.0 0.0 0.0\n";
        },
        "2 3 1 0 4 0", "axialCurve = 4, allowed 0 (generated)"},
-      {"moment-curvature set 0 with nonlinear bending on",
+      {"moment-curvature set beyond Table J",
        [](InputText& t) {
          t.control = controlRecord("1 3 0 0 0 0 0 0 1 0 0 0 0 0 0 0");
-         replaceIn(t.properties, "29000000.0 0 0\n", "29000000.0 0 1\n");
+         replaceIn(t.properties, "29000000.0 0 0\n", "29000000.0 0 2\n");
          t.optional = "J\n1\n1 1\n0.0\n2 2\n0.0 0.0\n5.0E6 1.0E-3\n";
        },
-       "0.0 600.0 1 29000000.0 0 1", "nlEISetY = 0, allowed 1 to 1 (the moment-curvature sets)"},
+       "0.0 600.0 1 29000000.0 0 2",
+       "nlEISetZ = 2, allowed 0 (linear) or 1 to 1 (the moment-curvature sets)"},
+      {"negative moment-curvature set",
+       [](InputText& t) {
+         t.control = controlRecord("1 3 0 0 0 0 0 0 1 0 0 0 0 0 0 0");
+         replaceIn(t.properties, "29000000.0 0 0\n", "29000000.0 -1 0\n");
+         t.optional = "J\n1\n1 1\n0.0\n2 2\n0.0 0.0\n5.0E6 1.0E-3\n";
+       },
+       "0.0 600.0 1 29000000.0 -1 0",
+       "nlEISetY = -1, allowed 0 (linear) or 1 to 1 (the moment-curvature sets)"},
       {"depth factor set beyond Table J1",
        [](InputText& t) {
          t.control = controlRecord("1 3 0 0 0 0 0 0 0 0 0 0 1 0 0 0");
@@ -1033,12 +1049,14 @@ TEST_F(InputReaderTest, OutOfRangeValuesAndMissingRowsAreRejected) {
        [](InputText& t) {
          replaceIn(t.loadCases, "7 1 1 1 0 1 0.5 1 0.25\n", "7 1 1 1 0 2 0.5 1 0.25\n");
        },
-       "7 1 1 1 0 2 0.5 1 0.25", "setY = 2, allowed 1 to 1 (the distributed load sets)"},
-      {"distributed load set 0 in three dimensions",
+       "7 1 1 1 0 2 0.5 1 0.25",
+       "setY = 2, allowed 0 (no load along Y) or 1 to 1 (the distributed load sets)"},
+      {"negative distributed load set in three dimensions",
        [](InputText& t) {
-         replaceIn(t.loadCases, "7 1 1 1 0 1 0.5 1 0.25\n", "7 1 1 1 0 1 0.5 0 0.25\n");
+         replaceIn(t.loadCases, "7 1 1 1 0 1 0.5 1 0.25\n", "7 1 1 1 0 1 0.5 -1 0.25\n");
        },
-       "7 1 1 1 0 1 0.5 0 0.25", "setZ = 0, allowed 1 to 1 (the distributed load sets)"},
+       "7 1 1 1 0 1 0.5 -1 0.25",
+       "setZ = -1, allowed 0 (no load along Z) or 1 to 1 (the distributed load sets)"},
       {"distributed load on a pile beyond record D",
        [](InputText& t) {
          replaceIn(t.loadCases, "7 1 1 1 0 1 0.5 1 0.25\n", "7 1 1 3 0 1 0.5 1 0.25\n");
@@ -1076,6 +1094,152 @@ TEST_F(InputReaderTest, OutOfRangeValuesAndMissingRowsAreRejected) {
       {"a pile of no increments",
        [](InputText& t) { replaceIn(t.properties, "50 600.0 1\n", "0 600.0 1\n"); },
        "0 600.0 1", "increments = 0, allowed 1 to 100"},
+      {"analysis type 1",
+       [](InputText& t) { t.control = controlRecord("1 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0"); },
+       "1 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0", kAnalysisTypes + "1" + kAllowedAnalysisTypes},
+      {"analysis type -1",
+       [](InputText& t) { t.control = controlRecord("1 -1 0 0 0 0 0 0 0 0 0 0 0 0 0 0"); },
+       "1 -1 0 0 0 0 0 0 0 0 0 0 0 0 0 0", kAnalysisTypes + "-1" + kAllowedAnalysisTypes},
+      {"analysis type 4",
+       [](InputText& t) { t.control = controlRecord("1 4 0 0 0 0 0 0 0 0 0 0 0 0 0 0"); },
+       "1 4 0 0 0 0 0 0 0 0 0 0 0 0 0 0", kAnalysisTypes + "4" + kAllowedAnalysisTypes},
+      {"a three-dimensional group without piles",
+       [](InputText& t) {
+         t.groups = "D\n0 NO PILES\n";
+         replaceIn(t.loadCases, "1\n7 1 1 1 0 1 0.5 1 0.25\n", "0\n");
+       },
+       "0 NO PILES", kNothingToAnalyse},
+      {"two-dimensional rows without piles",
+       [](InputText& t) {
+         t.control = controlRecord("1 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0");
+         t.groups = "D\n0 NO PILES\n";
+         replaceIn(t.loadCases, "1\n7 1 1 1 0 1 0.5 1 0.25\n", "0\n");
+       },
+       "0 NO PILES", kNothingToAnalyse},
+      {"increment factor 0",
+       [](InputText& t) {
+         replaceIn(t.loadCases, "0.001 0.00001 1.0 0.1\n", "0.001 0.00001 0.0 0.1\n");
+       },
+       "0.001 0.00001 0.0 0.1", "incrementFactor = 0, allowed above 0 and at most 1"},
+      {"negative increment factor",
+       [](InputText& t) {
+         replaceIn(t.loadCases, "0.001 0.00001 1.0 0.1\n", "0.001 0.00001 -0.25 0.1\n");
+       },
+       "0.001 0.00001 -0.25 0.1", "incrementFactor = -0.25, allowed above 0 and at most 1"},
+      {"increment factor above 1",
+       [](InputText& t) {
+         replaceIn(t.loadCases, "0.001 0.00001 1.0 0.1\n", "0.001 0.00001 1.5 0.1\n");
+       },
+       "0.001 0.00001 1.5 0.1", "incrementFactor = 1.5, allowed above 0 and at most 1"},
+      {"combination increment factor 0",
+       [](InputText& t) {
+         t.combinations = "C2\n1 0 0 0 0\n0 0 0 1 0 100 100\n0.002 0.00002 0.0 0.1\nCOMBO\n"
+                          "1.0 1.0 1\n0 1 0 0.0 0.0 0 0\n0\n" + kFlags + "1\n1 1.0\n";
+       },
+       "0.002 0.00002 0.0 0.1", "incrementFactor = 0, allowed above 0 and at most 1"},
+      {"negative cap thickness",
+       [](InputText& t) { t.cap = "B\n120.0 96.0 -36.0\n"; }, "120.0 96.0 -36.0",
+       "capThickness = -36, allowed 0 or more"},
+      {"batter angle alpha of 900 degrees",
+       [](InputText& t) {
+         replaceIn(t.groups, "0.0 0.0 0.0 0.0 90.0 0.0\n", "0.0 0.0 0.0 900.0 90.0 0.0\n");
+       },
+       "0.0 0.0 0.0 900.0 90.0 0.0", "alpha = 900, allowed -360 to 360 degrees"},
+      {"batter angle beta of -400 degrees",
+       [](InputText& t) {
+         replaceIn(t.groups, "0.0 0.0 0.0 0.0 90.0 0.0\n", "0.0 0.0 0.0 0.0 -400.0 0.0\n");
+       },
+       "0.0 0.0 0.0 0.0 -400.0 0.0", "beta = -400, allowed -360 to 360 degrees"},
+      {"two-dimensional slope of 361 degrees",
+       [](InputText& t) {
+         t.control = controlRecord("1 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0");
+         t.groups = "D\n1\n2 3 1 0 0 0\n0.0 36.0 1.0 1.0 1.0\n0.0 0.0 361.0 0.0\n";
+       },
+       "0.0 0.0 361.0 0.0", "slope = 361, allowed -360 to 360 degrees"},
+      {"pile type 7",
+       [](InputText& t) { replaceIn(t.properties, "50 600.0 1\n", "50 600.0 7\n"); },
+       "50 600.0 7", "pileType = 7, allowed 1 (driven pile) or 2 (drilled shaft)"},
+      {"a section that ends above its start",
+       [](InputText& t) {
+         replaceIn(t.properties, "0.0 600.0 1 29000000.0", "600.0 0.0 1 29000000.0");
+       },
+       "600.0 0.0 1 29000000.0 0 0", "to = 0, allowed at least the section's from, 600"},
+      {"a pipe whose internal diameter is larger than the external one",
+       [](InputText& t) { replaceIn(t.sections, "16.0 15.0 0.1", "16.0 17.5 0.1"); },
+       "16.0 17.5 0.1 0.2 0.3 0.4 0.5 0.6",
+       "the internal diameter = 17.5, allowed at most the external diameter, 16"},
+      {"a tapered pipe whose bottom internal diameter is larger than the external one",
+       [](InputText& t) {
+         replaceIn(t.sections, "0.8 0\n",
+                   "0.8 1\n"
+                   "20.0 21.0 1.1 1.2 1.3 1.4 1.5 1.6\n"
+                   "12000000.0 30.0 900.0 901.0 1.7 1800.0 3.0E6 4.0E4 1.8 5.0\n");
+       },
+       "20.0 21.0 1.1 1.2 1.3 1.4 1.5 1.6",
+       "the internal diameter = 21, allowed at most the external diameter, 20"},
+      {"soil type 99",
+       [](InputText& t) { replaceIn(t.soil, "1 1\n0.0 720.0\n", "1 99\n0.0 720.0\n"); }, "1 99",
+       "the soil type = 99, allowed 1 to 11"},
+      {"soil type 0",
+       [](InputText& t) { replaceIn(t.soil, "1 1\n0.0 720.0\n", "1 0\n0.0 720.0\n"); }, "1 0",
+       "the soil type = 0, allowed 1 to 11"},
+      {"a clay of no unit weight at the top",
+       [](InputText& t) { replaceIn(t.soil, "0.036 1.5 ", "0.0 1.5 "); },
+       "0.0 1.5 0.0 0.0 0.0 0.01 0.0 0.0 0.0",
+       "the effective unit weight at the top of layer 1 = 0, allowed above 0"},
+      {"a clay of negative unit weight at the bottom",
+       [](InputText& t) { replaceIn(t.soil, "0.040 3.0 ", "-0.040 3.0 "); },
+       "-0.040 3.0 0.0 0.0 0.0 0.005 0.0 0.0 0.0",
+       "the effective unit weight at the bottom of layer 1 = -0.04, allowed above 0"},
+      {"a clay of negative cohesion",
+       [](InputText& t) { replaceIn(t.soil, "0.036 1.5 ", "0.036 -1.5 "); },
+       "0.036 -1.5 0.0 0.0 0.0 0.01 0.0 0.0 0.0",
+       "the undrained cohesion at the top of layer 1 = -1.5, allowed 0 or more"},
+      {"a weak rock of negative strength",
+       [](InputText& t) {
+         t.soil = "F\n1\n1 9\n0.0 720.0\n2 9\n0.08 -5.0 0.0 0.0 1.0E5 0.0005 50.0 0.0 0.0\n"
+                  "0.08 5.0 0.0 0.0 1.0E5 0.0005 50.0 0.0 0.0\n";
+       },
+       "0.08 -5.0 0.0 0.0 1.0E5 0.0005 50.0 0.0 0.0",
+       "the uniaxial compressive strength at the top of layer 1 = -5, allowed 0 or more"},
+      {"a sand of friction angle -34",
+       [](InputText& t) {
+         t.soil = "F\n1\n1 4\n0.0 720.0\n2 9\n0.036 0.0 -34.0 60.0 0.0 0.0 0.0 0.0 0.0\n"
+                  "0.040 0.0 36.0 60.0 0.0 0.0 0.0 0.0 0.0\n";
+       },
+       "0.036 0.0 -34.0 60.0 0.0 0.0 0.0 0.0 0.0",
+       "the friction angle at the top of layer 1 = -34, allowed 0 to 90 degrees"},
+      {"a silt of friction angle 95",
+       [](InputText& t) {
+         t.soil = "F\n1\n1 7\n0.0 720.0\n2 9\n0.036 1.0 30.0 60.0 0.0 0.0 0.0 0.0 0.0\n"
+                  "0.040 1.0 95.0 60.0 0.0 0.0 0.0 0.0 0.0\n";
+       },
+       "0.040 1.0 95.0 60.0 0.0 0.0 0.0 0.0 0.0",
+       "the friction angle at the bottom of layer 1 = 95, allowed 0 to 90 degrees"},
+      {"a sand without k",
+       [](InputText& t) {
+         t.soil = "F\n1\n1 4\n0.0 720.0\n2 3\n0.036 0.0 34.0\n0.040 0.0 36.0\n";
+       },
+       "2 3",
+       "the number of values per point line of layer 1 = 3, allowed 9 or more (the sand "
+       "criterion reads the p-y subgrade modulus k, value 4)"},
+      {"a clay without its strain at 50 % stress, curves given",
+       [](InputText& t) {
+         t.control = controlRecord("1 3 0 0 0 1 1 0 0 0 0 0 0 0 0 0");
+         replaceIn(t.groups, "1 2 1 0 0 0 0 5\n", "1 2 1 0 1 1 0 5\n");
+         replaceIn(t.soil, "2 9\n", "2 5\n");
+         t.optional = "H\n1\n1 2\n0.0 0.0\n1.0 1.0E5\nI\n1\n1 2\n0.0 0.0\n0.01 3.0E6\n";
+       },
+       "2 5",
+       "the number of values per point line of layer 1 = 5, allowed 6 or more (the soft clay "
+       "criterion reads the strain at 50 % stress, value 6)"},
+      {"a sand without tip resistance, curves generated",
+       [](InputText& t) {
+         t.soil = "F\n1\n1 4\n0.0 720.0\n2 4\n0.036 0.0 34.0 60.0\n0.040 0.0 36.0 60.0\n";
+       },
+       "2 4",
+       "the number of values per point line of layer 1 = 4, allowed 9 or more (the "
+       "load-transfer generation reads the ultimate unit tip resistance, value 9)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -1108,6 +1272,93 @@ TEST_F(InputReaderTest, ReferencesToExistingRowsAreAccepted) {
   ASSERT_EQ(read(t), kOk) << errorDetail();
   EXPECT_EQ(model_->pileGroups[2].property, 2);
   EXPECT_EQ(model_->pileProperties[2].sections[2].from, 360.0);
+}
+
+TEST_F(InputReaderTest, ValuesThatMeanSomethingAreAccepted) {
+  struct Case {
+    const char* label;
+    std::function<void(InputText&)> edit;
+  };
+  const std::vector<Case> cases = {
+      {"distributed load sets of 0: no load along Y, none along Z",
+       [](InputText& t) {
+         replaceIn(t.loadCases, "7 1 1 1 0 1 0.5 1 0.25\n", "7 1 1 1 0 0 0.5 0 0.25\n");
+       }},
+      {"moment-curvature sets of 0: linear bending",
+       [](InputText& t) {
+         t.control = controlRecord("1 3 0 0 0 0 0 0 1 0 0 0 0 0 0 0");
+         replaceIn(t.properties, "29000000.0 0 0\n", "29000000.0 0 1\n");
+         t.optional = "J\n1\n1 1\n0.0\n2 2\n0.0 0.0\n5.0E6 1.0E-3\n";
+       }},
+      {"a two-dimensional run never reads nlEISetZ",
+       [](InputText& t) {
+         t.control = controlRecord("1 2 0 0 0 0 0 0 1 0 0 0 0 0 0 0");
+         t.groups = "D\n1\n2 3 1 0 0 0\n0.0 36.0 1.0 1.0 1.0\n0.0 0.0 14.0 0.0\n";
+         replaceIn(t.properties, "29000000.0 0 0\n", "29000000.0 1 7\n");
+         t.optional = "J\n1\n1 1\n0.0\n2 2\n0.0 0.0\n5.0E6 1.0E-3\n";
+       }},
+      {"angles of a full turn either way",
+       [](InputText& t) {
+         replaceIn(t.groups, "0.0 0.0 0.0 0.0 90.0 0.0\n", "0.0 0.0 0.0 -360.0 360.0 0.0\n");
+       }},
+      {"the smallest increment factor above 0, and a cap of no thickness",
+       [](InputText& t) {
+         replaceIn(t.loadCases, "0.001 0.00001 1.0 0.1\n", "0.001 0.00001 1.0E-300 0.1\n");
+         t.cap = "B\n120.0 96.0 0.0\n";
+       }},
+      {"a section of no length, a drilled shaft",
+       [](InputText& t) {
+         replaceIn(t.properties, "50 600.0 1\n", "50 600.0 2\n");
+         replaceIn(t.properties, "1 1\n50", "1 2\n50");
+         t.properties += "600.0 600.0 1 29000000.0 0 0\n";
+       }},
+      {"a general section's value 2 is no diameter",
+       [](InputText& t) {
+         replaceIn(t.sections, "1 1 1\n", "1 1 0\n");
+         replaceIn(t.sections, "16.0 15.0 0.1", "16.0 99.0 0.1");
+       }},
+      {"friction angles of 0 and 90 degrees in a sand",
+       [](InputText& t) {
+         t.soil = "F\n1\n1 4\n0.0 720.0\n2 9\n0.036 0.0 0.0 60.0 0.0 0.0 0.0 0.0 0.0\n"
+                  "0.040 0.0 90.0 60.0 0.0 0.0 0.0 0.0 0.0\n";
+       }},
+      {"values a criterion does not read stay unchecked",
+       [](InputText& t) {
+         // A clay's friction angle, a sand's cohesion, a liquefied sand's everything but its
+         // unit weight.
+         t.soil = "F\n3\n"
+                  "1 1\n0.0 120.0\n2 9\n0.036 1.5 -34.0 -1.0 -1.0 0.01 -1.0 0.0 0.0\n"
+                  "0.040 3.0 95.0 -1.0 -1.0 0.005 -1.0 0.0 0.0\n"
+                  "2 4\n120.0 360.0\n2 9\n0.036 -5.0 34.0 60.0 -1.0 -1.0 -1.0 0.0 0.0\n"
+                  "0.040 -5.0 36.0 60.0 -1.0 -1.0 -1.0 0.0 0.0\n"
+                  "3 11\n360.0 720.0\n2 9\n0.036 -5.0 -34.0 -1.0 -1.0 -1.0 -1.0 0.0 0.0\n"
+                  "0.040 -5.0 400.0 -1.0 -1.0 -1.0 -1.0 0.0 0.0\n";
+       }},
+      {"a liquefied sand of one value, curves given",
+       [](InputText& t) {
+         t.control = controlRecord("1 3 0 0 0 1 1 0 0 0 0 0 0 0 0 0");
+         replaceIn(t.groups, "1 2 1 0 0 0 0 5\n", "1 2 1 0 1 1 0 5\n");
+         t.soil = "F\n1\n1 11\n0.0 720.0\n2 1\n0.036\n0.040\n";
+         t.optional = "H\n1\n1 2\n0.0 0.0\n1.0 1.0E5\nI\n1\n1 2\n0.0 0.0\n0.01 3.0E6\n";
+       }},
+      {"soil types 5, 6 and 9 exist",
+       [](InputText& t) {
+         t.soil = "F\n3\n"
+                  "1 5\n0.0 120.0\n2 9\n0.036 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n"
+                  "0.040 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n"
+                  "2 6\n120.0 360.0\n2 9\n0.08 500.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n"
+                  "0.08 500.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n"
+                  "3 9\n360.0 720.0\n2 9\n0.08 500.0 0.0 0.0 1.0E5 0.0005 50.0 0.0 0.0\n"
+                  "0.08 500.0 0.0 0.0 1.0E5 0.0005 50.0 0.0 0.0\n";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    InputText t = baseInput();
+    c.edit(t);
+    model_ = std::make_unique<AnalysisModel>();
+    EXPECT_EQ(read(t), kOk) << errorDetail();
+  }
 }
 
 TEST_F(InputReaderTest, ExamplesReadWithoutError) {
@@ -1197,7 +1448,8 @@ TEST_F(InputReaderTest, CollectingReadGoesPastRangeErrorsInTheOrderOfTheFile) {
   const std::vector<std::string> expected = {
       "case.inp, line 19: pileIncrement = -1, allowed 0 or more (0: the difference of the "
       "bounds)",
-      "case.inp, line 19: setY = 2, allowed 1 to 1 (the distributed load sets)",
+      "case.inp, line 19: setY = 2, allowed 0 (no load along Y) or 1 to 1 (the distributed "
+      "load sets)",
       "case.inp, line 30: property = 2, allowed 1 to 1 (the pile properties)",
       "case.inp, line 36: increments = 0, allowed 1 to 100",
   };
@@ -1229,6 +1481,84 @@ TEST_F(InputReaderTest, CollectingReadGoesPastRangeErrorsInTheOrderOfTheFile) {
   EXPECT_TRUE(collected.empty());
 }
 
+TEST_F(InputReaderTest, CollectingReadGoesPastValuesThatMeanNothing) {
+  struct Case {
+    const char* label;
+    std::function<void(InputText&)> edit;
+    std::vector<std::string> collected;  // the start of each message
+    std::function<void(const AnalysisModel&)> check;  // what was read past them
+  };
+  const std::vector<Case> cases = {
+      {"a value of every kind on the lines of the base file",
+       [](InputText& t) {
+         t.cap = "B\n120.0 96.0 -36.0\n";
+         replaceIn(t.loadCases, "0.001 0.00001 1.0 0.1\n", "0.001 0.00001 0.0 0.1\n");
+         replaceIn(t.groups, "0.0 0.0 0.0 0.0 90.0 0.0\n", "0.0 0.0 0.0 900.0 90.0 0.0\n");
+         replaceIn(t.properties, "50 600.0 1\n", "50 600.0 7\n");
+         replaceIn(t.properties, "0.0 600.0 1 29000000.0", "700.0 600.0 1 29000000.0");
+         replaceIn(t.sections, "16.0 15.0 0.1", "16.0 17.5 0.1");
+         replaceIn(t.soil, "1 1\n0.0 720.0\n", "1 99\n0.0 720.0\n");
+       },
+       {"case.inp, line 6: capThickness = -36", "case.inp, line 10: incrementFactor = 0",
+        "case.inp, line 32: alpha = 900", "case.inp, line 36: pileType = 7",
+        "case.inp, line 37: to = 600", "case.inp, line 42: the internal diameter = 17.5",
+        "case.inp, line 46: the soil type = 99"},
+       [](const AnalysisModel& m) {
+         EXPECT_EQ(m.pileProperties[1].pileType, 7);
+         EXPECT_EQ(m.soilLayers[1].points[2][6], 0.005);
+       }},
+      {"soil values",
+       [](InputText& t) {
+         replaceIn(t.soil, "2 9\n", "2 5\n");
+         replaceIn(t.soil, "0.036 1.5 ", "0.0 1.5 ");
+         replaceIn(t.soil, "0.040 3.0 ", "0.040 -3.0 ");
+       },
+       {"case.inp, line 48: the number of values per point line of layer 1 = 5",
+        "case.inp, line 49: the effective unit weight at the top of layer 1 = 0",
+        "case.inp, line 50: the undrained cohesion at the bottom of layer 1 = -3"},
+       [](const AnalysisModel& m) { EXPECT_EQ(m.soilLayers[1].points[2][5], 0.0); }},
+      {"no pile groups: the layout of record D is its heading and the count line",
+       [](InputText& t) {
+         t.groups = "D\n0\n";
+         replaceIn(t.loadCases, "1\n7 1 1 1 0 1 0.5 1 0.25\n", "0\n");
+       },
+       {"case.inp, line 28: the number of pile groups = 0"},
+       [](const AnalysisModel& m) {
+         EXPECT_EQ(m.nPileGroups, 0);
+         EXPECT_EQ(m.nPileProperties, 1);
+         EXPECT_EQ(m.nSoilLayers, 1);
+       }},
+      {"an analysis type other than 2 or 3 reads no pile groups",
+       [](InputText& t) {
+         t.control = controlRecord("1 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0");
+         t.groups = "D\n";
+         replaceIn(t.loadCases, "1\n7 1 1 1 0 1 0.5 1 0.25\n", "0\n");
+       },
+       {"case.inp, line 4: analysisType = 1"},
+       [](const AnalysisModel& m) {
+         EXPECT_EQ(m.nPileGroups, 0);
+         EXPECT_EQ(m.pileProperties[1].increments, 50);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    InputText t = baseInput();
+    c.edit(t);
+    model_ = std::make_unique<AnalysisModel>();
+    clearErrorDetail();
+    in_.assign(t.text(), "case.inp");
+    std::vector<std::string> collected;
+    EXPECT_EQ(readInputFile(in_, *model_, curvePath_.string(), &collected), kRangeError);
+    ASSERT_EQ(collected.size(), c.collected.size()) << testing::PrintToString(collected);
+    for (std::size_t k = 0; k < collected.size(); ++k) {
+      EXPECT_EQ(collected[k].substr(0, c.collected[k].size()), c.collected[k]);
+    }
+    EXPECT_EQ(errorDetail(), collected.front());
+    EXPECT_TRUE(in_.atEnd());
+    c.check(*model_);
+  }
+}
+
 TEST_F(InputReaderTest, CollectingReadEndsAtWhatItCannotGoPast) {
   struct Case {
     const char* label;
@@ -1253,6 +1583,11 @@ TEST_F(InputReaderTest, CollectingReadEndsAtWhatItCannotGoPast) {
        {"case.inp, line 19: pileIncrement", "case.inp, line 19: setY",
         "case.inp, line 30: property = 2", "case.inp, line 36: increments",
         "case.inp, line 45: soil layers count 21 is above the capacity of 20"}},
+      {"a negative soil layer count",
+       [](InputText& t) { replaceIn(t.soil, "F\n1\n", "F\n-1\n"); }, kRangeError,
+       {"case.inp, line 19: pileIncrement", "case.inp, line 19: setY",
+        "case.inp, line 30: property = 2", "case.inp, line 36: increments",
+        "case.inp, line 45: soil layers count -1 is negative, allowed 0 (none) to 20"}},
       {"more values per soil point line than a line holds",
        [](InputText& t) { replaceIn(t.soil, "2 9\n", "3 11\n"); }, kRangeError,
        {"case.inp, line 19: pileIncrement", "case.inp, line 19: setY",

@@ -20,6 +20,12 @@ double degreesToRadians(double degrees, double pi) { return degrees * pi / 180.0
 
 bool isThreeDimensional(const AnalysisModel& m) { return m.control.analysisType != 2; }
 
+/// The axial load factor a pile row carries into the analysis: the row's own only with the
+/// switch on; otherwise 1.0, whatever a front end left in the unused field.
+double axialLoadFactorOf(const AnalysisModel& m, double rowFactor) {
+  return m.control.axialLoadFactorOn != 0 ? rowFactor : 1.0;
+}
+
 void copyPileGroup(AnalysisModel& m, int i, PileTableRow& row) {
   const PileGroup& g = m.pileGroups[i];
   row = PileTableRow{};
@@ -33,7 +39,7 @@ void copyPileGroup(AnalysisModel& m, int i, PileTableRow& row) {
   row.unusedGroupValue = g.unusedGroupValue;
   row.springY = g.springY;
   row.springZ = g.springZ;
-  row.axialLoadFactor = g.axialLoadFactor;
+  row.axialLoadFactor = axialLoadFactorOf(m, g.axialLoadFactor);
   row.x = g.x;
   row.xCopy = g.x;
   row.y = g.y;
@@ -61,7 +67,7 @@ void copyPileRow(AnalysisModel& m, int i, PileTableRow& row) {
   row.depthFactorSet = r.depthFactorSet;
   row.springY = r.spring;
   row.pileSpacing = r.pileSpacing;
-  row.axialLoadFactor = r.axialLoadFactor;
+  row.axialLoadFactor = axialLoadFactorOf(m, r.axialLoadFactor);
   row.x = r.vertical;
   row.xCopy = r.vertical;
   row.y = r.horizontal;
@@ -116,7 +122,9 @@ void prepareLoadCase(LoadCase& loadCase) {
 }
 
 void buildPileTable(AnalysisModel& m, PileTable& piles) {
-  piles.NPILES = m.nPileGroups;
+  // The reader refuses a count outside the table; a model set up otherwise still gets a
+  // table whose cap element lies inside it.
+  piles.NPILES = std::clamp(m.nPileGroups, 0, kMaxPileGroups);
   for (int i = 1; i <= piles.NPILES; ++i) {
     if (isThreeDimensional(m)) {
       copyPileGroup(m, i, piles[i]);

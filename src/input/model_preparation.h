@@ -29,7 +29,8 @@ void prepareCap(AnalysisModel& m, PileTable& piles);
 void prepareLoadCase(LoadCase& loadCase);
 
 /// Table D: the pile table rows copied from the pile rows of the run (angles still in degrees),
-/// and the user reduction factors into the per-pile factor tables.
+/// and the user reduction factors into the per-pile factor tables. A row's axial load factor
+/// is 1.0 unless `axialLoadFactorOn` is set.
 void buildPileTable(AnalysisModel& m, PileTable& piles);
 
 /// Table D: the cap element after the last pile, and `PI` = 2·asin(1) when the run has piles.

@@ -171,6 +171,16 @@ TEST_F(ModelPreparationTest, RunWithoutPilesKeepsTheEntryPiAndBuildsOnlyTheCap) 
   EXPECT_DOUBLE_EQ((*piles)[1].beta, 3.141590118408203 / 2.0);
 }
 
+TEST_F(ModelPreparationTest, PileCountOutsideTheTableBuildsNoRowBeyondIt) {
+  // The cap element is row NPILES + 1: a negative count must not put it before row 1.
+  for (int count : {-1, -3000, -100000}) {
+    m.nPileGroups = count;
+    ASSERT_EQ(prepare(), kOk);
+    EXPECT_EQ(piles->NPILES, 0) << count;
+    EXPECT_EQ(piles->capElement().x, -48.0) << count;
+  }
+}
+
 TEST_F(ModelPreparationTest, TwoDimensionalRowsAndTheirPlaneGeometry) {
   m.control.analysisType = 2;
   PileRow& r = m.pileRows[++m.nPileGroups];
@@ -190,6 +200,7 @@ TEST_F(ModelPreparationTest, TwoDimensionalRowsAndTheirPlaneGeometry) {
   r.slope = 45.0;
   r.ground = 3.0;
   m.cap.capThickness = 36.0;
+  m.control.axialLoadFactorOn = 1;
   ASSERT_EQ(prepare(), kOk);
 
   const PileTableRow& p = (*piles)[1];
@@ -209,6 +220,30 @@ TEST_F(ModelPreparationTest, TwoDimensionalRowsAndTheirPlaneGeometry) {
   EXPECT_EQ(m.pileFactors[kYMultiplierY][1], 1.1);
   EXPECT_EQ(piles->capTop, 12.0 - 36.0);
   EXPECT_EQ(piles->capElement().beta, 0.0);
+}
+
+TEST_F(ModelPreparationTest, AxialLoadFactorCountsOnlyWithItsSwitch) {
+  struct Case {
+    int analysisType;
+    int switchOn;
+    double given;
+    double used;
+  };
+  const Case cases[] = {{3, 1, 0.75, 0.75}, {3, 0, 0.75, 1.0}, {3, 0, 0.0, 1.0},
+                        {3, -1, 0.0, 0.0},  {2, 1, 0.75, 0.75}, {2, 0, 0.0, 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.analysisType) + "D, switch " + std::to_string(c.switchOn));
+    m.control.analysisType = c.analysisType;
+    m.control.axialLoadFactorOn = c.switchOn;
+    m.nPileGroups = 0;
+    addPile(0.0, 0.0, 0.0, 0.0, 90.0).axialLoadFactor = c.given;
+    m.pileRows[1] = PileRow{};
+    m.pileRows[1].property = 1;
+    m.pileRows[1].pileCount = 1;
+    m.pileRows[1].axialLoadFactor = c.given;
+    ASSERT_EQ(prepare(), kOk);
+    EXPECT_EQ((*piles)[1].axialLoadFactor, c.used);
+  }
 }
 
 TEST_F(ModelPreparationTest, SectionPropertiesReplaceAMissingSecondMomentOfArea) {
