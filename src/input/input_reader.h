@@ -18,7 +18,7 @@ namespace tavro {
 /// switches.
 ///
 /// Returns 0, or the first failure with its message passed to setErrorDetail():
-/// 102 the curve data file cannot be opened; 103 a value of the wrong kind or an early end of
+/// 102 the curve data file cannot be opened when `curveDataFileOn` asks for it; 103 a value of the wrong kind or an early end of
 /// the file; 104 a count above a capacity of the model, found before any row of that table is
 /// stored; 105 a value out of its range or a reference to a row that does not exist. A
 /// reference to a table later in the file is checked once that table has been read, and the

@@ -1,7 +1,9 @@
 #include "report/result_tables.h"
 
 #include <cmath>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "io/channels.h"
 #include "io/free_format_input.h"
@@ -301,6 +303,12 @@ bool readExtremesFile(const std::string& path, const AnalysisModel& m, const Pil
                       Extreme (&along)[kAlongPileColumns], std::string& failure) {
   FreeFormatInput in;
   in.acceptNonFinite(true);
+  std::error_code ec;
+  if (!path.empty() && std::filesystem::exists(path, ec) &&
+      !std::filesystem::is_regular_file(path, ec)) {
+    failure = path + ": not a regular file";  // a device may never end
+    return false;
+  }
   if (path.empty() || !in.load(path)) {
     failure = in.error().message();
     return false;
