@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -118,7 +119,10 @@ void commitChannel(int channel) {
   ChannelState* c = stateOf(channel);
   if (c == nullptr || c->file == nullptr) return;
   flushToSystem(*c);
-  ::fsync(::fileno(c->file));  // a device or pipe cannot be forced: not a failure of the text
+  // A device or a pipe cannot be forced (EINVAL): only a disk that lost the text is a failure.
+  if (::fsync(::fileno(c->file)) != 0 && (errno == EIO || errno == ENOSPC || errno == EDQUOT)) {
+    noteWriteFailure(*c);
+  }
 }
 
 void setFlushEveryRecord(int channel, bool on) {
