@@ -323,8 +323,9 @@ bool readExtremesFile(const std::string& path, const AnalysisModel& m, const Pil
     }
   };
   auto wrongGroup = [&](int group, int expected) {
-    failure = in.name() + ", line " + std::to_string(in.currentLine() - 1) + ": expected pile group " +
-              std::to_string(expected) + ", found " + std::to_string(group);
+    failure = in.name() + ", line " + std::to_string(in.currentLine() - 1) +
+              ": expected pile group " + std::to_string(expected) + ", found " +
+              std::to_string(group);
     return false;
   };
 

@@ -253,5 +253,39 @@ TEST_F(ResultTablesTest, SummaryReadThatFailsSaysSoInsteadOfAShortTable) {
   }
 }
 
+// Non-finite results in the work file: an infinity is the extreme beyond every finite value,
+// and a NaN becomes both extremes of its column, so that neither row hides it.
+TEST_F(ResultTablesTest, NonFiniteResultsShowInTheExtremes) {
+  verticalCase();
+  const std::string path = dir.file(std::to_string(kResultExtremes));
+  std::vector<std::string> records = readLines(path);
+  // The global force records of piles 2 and 3 (each pile: four records and 21 node pairs).
+  const std::size_t pile2 = 1 * (4 + 2 * 21) + 1;
+  const std::size_t pile3 = 2 * (4 + 2 * 21) + 1;
+  ASSERT_EQ(records[pile2].substr(0, 11), "          2");
+  ASSERT_EQ(records[pile3].substr(0, 11), "          3");
+  records[pile2].replace(17, 12, "         NaN");  // FOR. X
+  records[pile3].replace(31, 12, "   -Infinity");  // FOR. Y
+  std::string edited;
+  for (const std::string& r : records) edited += r + "\n";
+  writeFile(path, edited);
+
+  ASSERT_TRUE(openChannel(kSummaryFile, dir.file("summary"), OpenMode::TextOutput));
+  writeSummaryPileTables(path, *m, *piles, reportOptionsOf(*m, false, 1));
+  closeChannel(kSummaryFile);
+  const std::vector<std::string> summary = readLines(dir.file("summary"));
+  std::size_t at = 0;
+  while (at < summary.size() && summary[at].find(" PILE GROUP   FOR. X,LBS") == std::string::npos) {
+    ++at;
+  }
+  ASSERT_LT(at + 9, summary.size());
+  EXPECT_EQ(summary[at + 3].substr(0, 28), blanks(10) + "2" + blanks(14) + "NaN");
+  EXPECT_EQ(summary[at + 4].substr(0, 41), blanks(10) + "3      -0.1250E+04    -Infinity");
+  EXPECT_EQ(summary[at + 6].substr(0, 41), "       Min.              NaN    -Infinity");
+  EXPECT_EQ(summary[at + 7].substr(0, 38), "       Pile N.          2            3");
+  EXPECT_EQ(summary[at + 8].substr(0, 30), "       Max.              NaN  ");
+  EXPECT_EQ(summary[at + 9].substr(0, 25), "       Pile N.          2");
+}
+
 }  // namespace
 }  // namespace tavro
