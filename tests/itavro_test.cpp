@@ -68,6 +68,15 @@ std::string namesFile(int lines = 25, const std::string& reportName = "run.out")
   return text;
 }
 
+// The control file of namesFile() with line `line` holding `text` instead.
+std::string namesWithLine(int line, const std::string& text) {
+  std::string names = namesFile();
+  std::size_t start = 0;
+  for (int l = 1; l < line; ++l) start = names.find('\n', start) + 1;
+  names.replace(start, names.find('\n', start) - start, text);
+  return names;
+}
+
 class ItavroTest : public ::testing::Test {
  protected:
   void SetUp() override { setClockForTesting({2026, 12, 11, 14, 30, 5}); }
@@ -96,7 +105,8 @@ TEST_F(ItavroTest, CompleteRunWritesTheOpeningAndTheFinalMessage) {
   EXPECT_NE(status.find("     READING * TITLE AND VERSION"), std::string::npos);
   EXPECT_NE(status.find("READING CONTROL"), std::string::npos);
   EXPECT_NE(status.find("READING SOIL LAYERS"), std::string::npos);
-  const std::string end = "     \n     ANALYSIS COMPLETED\n";
+  // A record of four blanks, then the message as a free-format record.
+  const std::string end = "\n    \n     ANALYSIS COMPLETED\n";
   ASSERT_GE(status.size(), end.size());
   EXPECT_EQ(status.substr(status.size() - end.size()), end);
 
@@ -237,7 +247,7 @@ TEST_F(ItavroTest, LoadCaseThatReachesAMissingSolverEndsWithItsName) {
   const std::string end =
       "     LOAD CASE :     1\n     CASE NAME : " + std::string("SERVICE LOAD") +
       std::string(68, ' ') +
-      "\n     \n     * NOT AVAILABLE IN THIS VERSION: PILE CAP STIFFNESS ESTIMATION\n";
+      "\n    \n     * NOT AVAILABLE IN THIS VERSION: PILE CAP STIFFNESS ESTIMATION\n";
   ASSERT_GE(status.size(), end.size());
   EXPECT_EQ(status.substr(status.size() - end.size()), end);
   EXPECT_EQ(testing::readLines(file("run.log")),
@@ -245,6 +255,103 @@ TEST_F(ItavroTest, LoadCaseThatReachesAMissingSolverEndsWithItsName) {
                                       "     ONE PILE IN SOFT CLAY" + std::string(59, ' '),
                                       "     LOAD CASES RESULTS ", "     LOAD CASE :     1"}));
   EXPECT_EQ(text("run.prg"), "- ANALYSIS FOR LOAD CASE   1/  1 STARTED\n\n\n");
+}
+
+// An output file that cannot be written (a full disk) ends the run with 109, never with the
+// message of success; the message names the file and its line of "Names.dat".
+TEST_F(ItavroTest, FailedWriteOfAnOutputFileEndsTheRunWith109) {
+  struct Case {
+    int line;
+    const char* role;  // nullptr: the runtime status file itself, which gets no message
+  };
+  const Case cases[] = {{6, "OUTPUT REPORT"},      {7, "SUMMARY FILE"}, {10, "CASE STATUS LOG"},
+                        {11, "RESULT INDEX FILE"}, {9, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    prepare();
+    testing::writeFile(file("run.sta"), "ANALYSIS COMPLETED\n");
+    testing::writeFile(file("Names.dat"), namesWithLine(c.line, "/dev/full"));
+    EXPECT_EQ(runItavro(), kWriteError);
+    if (c.role == nullptr) continue;
+    const std::string end = "\n    \n     * CANNOT WRITE FILE *\n     CANNOT WRITE THE " +
+                            std::string(c.role) + " '/dev/full' (LINE " +
+                            std::to_string(c.line) + " OF Names.dat)\n";
+    const std::string status = text("run.sta");
+    ASSERT_GE(status.size(), end.size()) << status;
+    EXPECT_EQ(status.substr(status.size() - end.size()), end);
+    EXPECT_EQ(status.find("ANALYSIS COMPLETED"), std::string::npos);
+  }
+}
+
+// After a 101 or a 102 no file of the run keeps what an earlier run wrote: the runtime status
+// file gets the message whenever "Names.dat" names it, and the other outputs are emptied.
+TEST_F(ItavroTest, ControlAndOpenFailuresLeaveNoEarlierResults) {
+  struct Case {
+    const char* what;
+    std::string names;
+    ErrorCode code;
+    const char* statusEnd;
+    const char* notNamed;  // the file whose line names another one instead
+  };
+  const Case cases[] = {
+      {"line 4 not an integer", namesWithLine(4, "one"), kNamesFileError,
+       "    \n     * ERROR IN CONTROL FILE Names.dat *\n"
+       "     CONTROL FILE Names.dat, line 4: expected an integer for the integer of line 4, "
+       "found 'one'\n", ""},
+      {"report in a missing directory", namesWithLine(6, "missing/run.out"), kFileOpenError,
+       "    \n     * ERROR OPENING A FILE OF THE RUN *\n"
+       "     CANNOT OPEN THE OUTPUT REPORT 'missing/run.out' (LINE 6 OF Names.dat)\n", "run.out"},
+      {"trace in a missing directory", namesWithLine(21, "missing/run.cit"), kFileOpenError,
+       "    \n     * ERROR OPENING A FILE OF THE RUN *\n"
+       "     CANNOT OPEN THE CAP ITERATION TRACE 'missing/run.cit' (LINE 21 OF Names.dat)\n",
+       "run.cit"},
+  };
+  const char* outputs[] = {"run.out", "run.sum", "run.plt", "run.log", "run.idx", "run.prg",
+                           "run.tzl", "run.ext", "run.cit", "run.tzt", "run.crv", "run.lcs"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prepare();
+    ASSERT_EQ(runItavro(), 0);
+    for (const char* name : outputs) testing::writeFile(file(name), "EARLIER RUN\n");
+    testing::writeFile(file("Names.dat"), c.names);
+    EXPECT_EQ(runItavro(), c.code);
+    const std::string status = text("run.sta");
+    EXPECT_EQ(status.find("ANALYSIS COMPLETED"), std::string::npos) << status;
+    const std::string end = c.statusEnd;
+    ASSERT_GE(status.size(), end.size()) << status;
+    EXPECT_EQ(status.substr(status.size() - end.size()), end);
+    for (const char* name : outputs) {
+      if (std::string(name) == c.notNamed) continue;
+      EXPECT_EQ(text(name).find("EARLIER RUN"), std::string::npos) << name;
+    }
+    EXPECT_EQ(text("run.inp"), kSmallInput);
+  }
+}
+
+// The curve data file is written only when the control record asks for it: a blank name or one
+// that cannot be opened is no error when it does not; when it does, it is 102.
+TEST_F(ItavroTest, CurveDataFileNameMattersOnlyWhenTheFileIsWritten) {
+  struct Case {
+    const char* name;
+    bool asked;
+    ErrorCode code;
+  };
+  const Case cases[] = {{"", false, kOk},
+                        {"missing/run.crv", false, kOk},
+                        {"", true, kFileOpenError},
+                        {"missing/run.crv", true, kFileOpenError}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.asked ? " asked for" : ""));
+    std::string input = kSmallInput;
+    if (c.asked) {
+      // curveDataFileOn (item 15 of the control record) and an empty option record.
+      input.replace(input.find("1 3 0 0 0 0 0 0 0 0 0 0 0 0 0 0"), 31,
+                    "1 3 0 0 0 0 0 0 0 0 0 0 0 0 1 0");
+    }
+    prepare(input);
+    testing::writeFile(file("Names.dat"), namesWithLine(23, c.name));
+    EXPECT_EQ(runItavro(), c.code) << text("run.sta");
+  }
 }
 
 TEST(ItavroLibrary, ExportsExactlyTheTwoEntries) {

@@ -13,7 +13,8 @@ ExitStatus exitStatusOf(ErrorCode code) {
     case kOk: return kExitCompleted;
     case kStoppedByUser: return kExitStopped;
     case kNamesFileError:
-    case kFileOpenError: return kExitFiles;
+    case kFileOpenError:
+    case kWriteError: return kExitFiles;
     case kInputReadError:
     case kCapacityError:
     case kRangeError: return kExitInputError;

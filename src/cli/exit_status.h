@@ -11,7 +11,7 @@ enum ExitStatus : int {
   kExitCompleted = 0,      // result code 0; for check: the input is valid
   kExitAnalysisError = 1,  // an error found by the analysis: result codes 1-35 but 4, 106, 107
   kExitUsage = 2,          // the command line is not understood
-  kExitFiles = 3,          // a file problem: the input or output directory, result 101 or 102
+  kExitFiles = 3,          // a file problem: the input or output directory, result 101, 102, 109
   kExitStopped = 4,        // a stop request ended the run: result code 4
   kExitInputError = 5,     // the input data file is wrong: result codes 103, 104, 105
   kExitNotAvailable = 6,   // the input needs a piece this version lacks: result code 198

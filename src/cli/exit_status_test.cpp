@@ -27,6 +27,7 @@ TEST(CliExitStatus, EveryClassOfResultCode) {
       {107, kExitAnalysisError},
       {101, kExitFiles},
       {102, kExitFiles},
+      {109, kExitFiles},
       {103, kExitInputError},
       {104, kExitInputError},
       {105, kExitInputError},

@@ -21,10 +21,14 @@ std::vector<std::string> finalStatusMessage(std::string_view statusText) {
     lines.push_back(statusText.substr(start, end - start));
     start = end + 1;
   }
-  // The message is the block of text lines after the last blank line.
+  // The message is the block of lines after the last record of four blanks.
+  auto isMarker = [](std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line == "    ";
+  };
   std::size_t first = lines.size();
-  while (first > 0 && !trimmed(lines[first - 1]).empty()) --first;
-  if (first == 0) return {};  // no blank line: not a status file that ends with a message
+  while (first > 0 && !isMarker(lines[first - 1])) --first;
+  if (first == 0) return {};  // no marker: not a status file that ends with a message
   std::vector<std::string> message;
   for (std::size_t k = first; k < lines.size(); ++k) message.emplace_back(trimmed(lines[k]));
   return message;

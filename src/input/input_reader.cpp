@@ -499,7 +499,9 @@ ErrorCode InputReader::readControl() {
 ErrorCode InputReader::openCurveDataFile(const std::string& path) {
   const OpenMode mode =
       m_.control.curveDataBinary != 0 ? OpenMode::UnformattedOutput : OpenMode::TextOutput;
-  if (!openChannel(kCurveDataFile, path, mode)) {
+  // Opened (and so emptied) even when the run does not write it, but only a run that writes
+  // it needs a name that opens.
+  if (!openChannel(kCurveDataFile, path, mode) && m_.control.curveDataFileOn == 1) {
     setErrorDetail("the curve data file '" + path + "' cannot be opened");
     return kFileOpenError;
   }

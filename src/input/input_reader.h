@@ -18,7 +18,7 @@ namespace tavro {
 /// switches.
 ///
 /// Returns 0, or the first failure with its message passed to setErrorDetail():
-/// 102 the curve data file cannot be opened; 103 a value of the wrong kind or an early end of
+/// 102 the curve data file cannot be opened when `curveDataFileOn` asks for it; 103 a value of the wrong kind or an early end of
 /// the file; 104 a count above a capacity of the model, found before any row of that table is
 /// stored; 105 a negative count, a value out of its range or one that means nothing (a soil
 /// value its layer's criterion cannot use, fewer soil values than the criterion or the

@@ -646,9 +646,13 @@ TEST_F(InputReaderTest, CurveDataFileOpensInTheModeOfTheControlRecord) {
   }
 }
 
-TEST_F(InputReaderTest, CurveDataFileThatCannotBeOpenedEndsTheRead) {
+// Only a run that writes the curve data file needs its name to open.
+TEST_F(InputReaderTest, CurveDataFileThatCannotBeOpenedEndsTheReadWhenItIsWritten) {
   curvePath_ = dir_ / "no such directory" / "curves.dat";
-  EXPECT_EQ(read(baseInput()), kFileOpenError);
+  EXPECT_EQ(read(baseInput()), kOk) << errorDetail();
+  InputText t = baseInput();
+  t.control = controlRecord("1 3 0 0 0 0 0 0 0 0 0 0 0 0 1 0");
+  EXPECT_EQ(read(t), kFileOpenError);
   EXPECT_EQ(errorDetail(), "the curve data file '" + curvePath_.string() + "' cannot be opened");
 }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -22,11 +23,26 @@ struct ChannelState {
   std::unique_ptr<FreeFormatInput> input;
   bool lineOpen = false;
   bool writeFailed = false;
+  bool flushEveryRecord = false;
 };
 
 std::array<ChannelState, kMaxChannel + 1>& channels() {
   static std::array<ChannelState, kMaxChannel + 1> table;
   return table;
+}
+
+WriteFailure& writeFailureRecord() {
+  static WriteFailure failure;
+  return failure;
+}
+
+// Notes that the text of a channel did not reach its file; the first failure is kept.
+void noteWriteFailure(ChannelState& c) {
+  c.writeFailed = true;
+  WriteFailure& first = writeFailureRecord();
+  if (first.channel != 0) return;
+  first.channel = static_cast<int>(&c - channels().data());
+  first.path = c.path;
 }
 
 ChannelState* stateOf(int channel) {
@@ -37,9 +53,15 @@ ChannelState* stateOf(int channel) {
 void flushBuffer(ChannelState& c) {
   if (c.file == nullptr || c.buffer.empty()) return;
   if (std::fwrite(c.buffer.data(), 1, c.buffer.size(), c.file) != c.buffer.size()) {
-    c.writeFailed = true;
+    noteWriteFailure(c);
   }
   c.buffer.clear();
+}
+
+// Our buffer and the system library's, handed to the operating system.
+void flushToSystem(ChannelState& c) {
+  flushBuffer(c);
+  if (c.file != nullptr && std::fflush(c.file) != 0) noteWriteFailure(c);
 }
 
 }  // namespace
@@ -61,6 +83,7 @@ bool openChannel(int channel, const std::string& path, OpenMode mode) {
   c->path = path;
   c->lineOpen = false;
   c->writeFailed = false;
+  c->flushEveryRecord = false;
   return true;
 }
 
@@ -69,9 +92,9 @@ bool closeChannel(int channel) {
   if (c == nullptr) return false;
   bool ok = true;
   if (c->file != nullptr) {
-    flushBuffer(*c);
+    flushToSystem(*c);
+    if (std::fclose(c->file) != 0) noteWriteFailure(*c);
     ok = !c->writeFailed;
-    if (std::fclose(c->file) != 0) ok = false;
     c->file = nullptr;
   }
   c->input.reset();
@@ -79,6 +102,7 @@ bool closeChannel(int channel) {
   c->buffer.clear();
   c->lineOpen = false;
   c->writeFailed = false;
+  c->flushEveryRecord = false;
   return ok;
 }
 
@@ -94,10 +118,20 @@ bool isOpen(int channel) {
 void commitChannel(int channel) {
   ChannelState* c = stateOf(channel);
   if (c == nullptr || c->file == nullptr) return;
-  flushBuffer(*c);
-  std::fflush(c->file);
-  ::fsync(::fileno(c->file));
+  flushToSystem(*c);
+  // A device or a pipe cannot be forced (EINVAL): only a disk that lost the text is a failure.
+  if (::fsync(::fileno(c->file)) != 0 && (errno == EIO || errno == ENOSPC || errno == EDQUOT)) {
+    noteWriteFailure(*c);
+  }
 }
+
+void setFlushEveryRecord(int channel, bool on) {
+  ChannelState* c = stateOf(channel);
+  if (c != nullptr) c->flushEveryRecord = on;
+}
+
+const WriteFailure& firstWriteFailure() { return writeFailureRecord(); }
+void clearWriteFailure() { writeFailureRecord() = WriteFailure{}; }
 
 const std::string& channelPath(int channel) {
   static const std::string none;
@@ -112,7 +146,11 @@ void channelAppend(int channel, std::string_view text) {
   }
   c->buffer.append(text);
   c->lineOpen = text.back() != '\n';
-  if (c->buffer.size() >= kFlushThreshold) flushBuffer(*c);
+  if (c->flushEveryRecord && !c->lineOpen) {
+    flushToSystem(*c);
+  } else if (c->buffer.size() >= kFlushThreshold) {
+    flushBuffer(*c);
+  }
 }
 
 bool hasOpenLine(int channel) {

@@ -53,6 +53,19 @@ void closeAllChannels();
 bool isOpen(int channel);
 /// Flushes the channel's buffer and forces it to disk.
 void commitChannel(int channel);
+/// With `on`, every record the channel ends is handed to the system at once, so that another
+/// process reads it while the run goes on (no force to disk: that is commitChannel's). Off
+/// again when the channel is closed or reopened.
+void setFlushEveryRecord(int channel, bool on);
+
+/// The first output channel whose text could not be written, flushed or closed since the last
+/// clearWriteFailure: its number (0 for none) and the path it was open on.
+struct WriteFailure {
+  int channel = 0;
+  std::string path;
+};
+const WriteFailure& firstWriteFailure();
+void clearWriteFailure();
 /// The path the channel was opened on (empty when closed).
 const std::string& channelPath(int channel);
 

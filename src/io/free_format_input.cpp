@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <limits>
 #include <system_error>
 
 namespace tavro {
@@ -57,9 +58,11 @@ long long leadingDigitExponent(std::string_view mantissa, long long exponent) {
   return intDigits > 0 ? exponent + intDigits - 1 : exponent - position;
 }
 
-// Checks the shape of a real: [sign] (digits [. [digits]] | . digits) [(E|D) [sign] digits].
-// On success `mantissaEnd` is where the exponent letter is (or the end).
-bool isRealShape(std::string_view s, std::size_t& mantissaEnd) {
+// Checks the shape of a real: [sign] (digits [. [digits]] | . digits) [exponent], where the
+// exponent is (E|D) [sign] digits, or a sign and digits without a letter as Fortran output
+// writes exponents of three digits ("1.00000-100"). On success `mantissaEnd` is where the
+// exponent begins (or the end) and `exponentStart` where its sign or first digit is.
+bool isRealShape(std::string_view s, std::size_t& mantissaEnd, std::size_t& exponentStart) {
   std::size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
   std::size_t digits = 0;
@@ -70,29 +73,65 @@ bool isRealShape(std::string_view s, std::size_t& mantissaEnd) {
   }
   if (digits == 0) return false;
   mantissaEnd = i;
+  exponentStart = i;
   if (i == s.size()) return true;
-  if (s[i] != 'e' && s[i] != 'E' && s[i] != 'd' && s[i] != 'D') return false;
-  ++i;
+  const bool letter = s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D';
+  if (letter) {
+    ++i;
+  } else if (s[i] != '+' && s[i] != '-') {
+    return false;
+  }
+  exponentStart = i;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
   std::size_t expDigits = 0;
   while (i < s.size() && isDigit(s[i])) ++i, ++expDigits;
   return expDigits > 0 && i == s.size();
 }
 
+// The exponent accumulator stops here: far beyond any count of digits a text in memory can
+// hold, so that the sign of exponent plus digit count still tells overflow from underflow.
+constexpr long long kExponentLimit = 1000000000000000000LL;
+
+// The words Fortran writes for non-finite values: NaN, Inf and Infinity, any case, signed.
+bool readNonFinite(std::string_view s, double& value) {
+  const bool negative = !s.empty() && s[0] == '-';
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) s.remove_prefix(1);
+  auto is = [&](std::string_view word) {
+    if (s.size() != word.size()) return false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      const char c = s[i] >= 'a' && s[i] <= 'z' ? static_cast<char>(s[i] - 'a' + 'A') : s[i];
+      if (c != word[i]) return false;
+    }
+    return true;
+  };
+  if (is("NAN")) {
+    value = std::numeric_limits<double>::quiet_NaN();
+  } else if (is("INF") || is("INFINITY")) {
+    value = negative ? -std::numeric_limits<double>::infinity()
+                     : std::numeric_limits<double>::infinity();
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // Converts a real of checked shape; false when its magnitude is too large for a double.
-bool convertReal(std::string_view s, std::size_t mantissaEnd, double& value) {
-  // from_chars takes no leading '+' and no D exponent: hand it a cleaned copy.
+bool convertReal(std::string_view s, std::size_t mantissaEnd, std::size_t exponentStart,
+                 double& value) {
+  // from_chars takes no leading '+' and no D exponent nor one without a letter: hand it a
+  // cleaned copy, one character longer at most.
   char stackBuffer[128];
   std::string heapBuffer;
   char* buffer = stackBuffer;
-  if (s.size() > sizeof stackBuffer) {
-    heapBuffer.resize(s.size());
+  if (s.size() + 1 > sizeof stackBuffer) {
+    heapBuffer.resize(s.size() + 1);
     buffer = heapBuffer.data();
   }
   std::size_t n = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
     char c = s[i];
     if (i == 0 && c == '+') continue;
+    if (i == mantissaEnd && i == exponentStart) buffer[n++] = 'e';  // no letter written
     if (c == 'd' || c == 'D') c = 'e';
     buffer[n++] = c;
   }
@@ -105,12 +144,12 @@ bool convertReal(std::string_view s, std::size_t mantissaEnd, double& value) {
   if (ec != std::errc::result_out_of_range) return false;  // cannot happen for a checked shape
 
   long long exponent = 0;
-  if (mantissaEnd < s.size()) {
-    std::size_t i = mantissaEnd + 1;
+  if (exponentStart < s.size()) {
+    std::size_t i = exponentStart;
     const bool negative = s[i] == '-';
     if (s[i] == '+' || s[i] == '-') ++i;
     for (; i < s.size(); ++i) {
-      if (exponent < 1000000) exponent = exponent * 10 + (s[i] - '0');
+      exponent = exponent < kExponentLimit / 10 ? exponent * 10 + (s[i] - '0') : kExponentLimit;
     }
     if (negative) exponent = -exponent;
   }
@@ -323,10 +362,22 @@ bool FreeFormatInput::nextReal(double& value, std::string_view what) {
   static constexpr std::string_view kKind = "a real";
   Token token;
   if (!nextToken(token, kKind, what)) return false;
-  std::size_t mantissaEnd = 0;
-  if (token.quoted || !isRealShape(token.raw, mantissaEnd)) return failOnToken(token, kKind, what);
+  if (token.quoted) return failOnToken(token, kKind, what);
   double result = 0.0;
-  if (!convertReal(token.raw, mantissaEnd, result)) {
+  if (acceptNonFinite_ && readNonFinite(token.raw, result)) {
+    value = result;
+    return true;
+  }
+  std::size_t mantissaEnd = 0;
+  std::size_t exponentStart = 0;
+  if (!isRealShape(token.raw, mantissaEnd, exponentStart)) return failOnToken(token, kKind, what);
+  if (!convertReal(token.raw, mantissaEnd, exponentStart, result)) {
+    if (acceptNonFinite_) {
+      // Beyond the largest double, as a field rounded up from it can be: an infinity.
+      value = token.raw[0] == '-' ? -std::numeric_limits<double>::infinity()
+                                  : std::numeric_limits<double>::infinity();
+      return true;
+    }
     return failOnToken(token, kKind, what, " (out of range)");
   }
   value = result;

@@ -50,10 +50,17 @@ class FreeFormatInput {
   // for a double reads as zero, one too large is an error. A word is a run of characters up to
   // a blank or comma, or a text in apostrophes or double quotes (the quote doubled stands for
   // itself) that closes on the same line and is followed by a separator. A value asked for
-  // outside a read starts one.
+  // outside a read starts one. As in Fortran list-directed input, the exponent letter may be
+  // left out before a signed exponent ("1.00000-100" is 1.0E-100).
   bool nextInteger(int& value, std::string_view what);
   bool nextReal(double& value, std::string_view what);
   bool nextWord(std::string& value, std::string_view what);
+
+  /// Lets nextReal read the words that Fortran output writes for non-finite values: NaN, Inf
+  /// and Infinity (any case, optional sign); a magnitude beyond the largest double then reads
+  /// as an infinity instead of failing. Off by default: an input data file must hold finite
+  /// numbers; the engine's own work files may carry a non-finite result through.
+  void acceptNonFinite(bool on) { acceptNonFinite_ = on; }
 
   /// Reads the next whole line as fixed-width text: its first `width` characters, padded with
   /// blanks. The line does not count as a read of values; a read in progress is over and the
@@ -88,6 +95,7 @@ class FreeFormatInput {
   bool inRead_ = false;       // between beginRead and endRead
   bool tookValue_ = false;    // the current read has taken a value
   bool commaAllowed_ = false; // a value was taken and no comma has followed it yet
+  bool acceptNonFinite_ = false;
   std::string unquoted_;      // buffer for a quoted text with doubled quotes
   InputError error_;
 

@@ -1,8 +1,12 @@
 #include "io/free_format_input.h"
 
+#include "io/record_layout.h"
+
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -112,6 +116,10 @@ TEST(FreeFormatInput, RealForms) {
       {"0.1", 0.1},         {"29000000.", 2.9e7}, {"1.5e-7", 1.5e-7}, {"7E0", 7.0},
       {"1e-400", 0.0},      {"-0.0", 0.0},        {"000.250", 0.25},
       {"1.7976931348623157e308", 1.7976931348623157e308},
+      // Fortran writes an exponent of three digits with its sign and no letter.
+      {"1.00000-100", 1.0e-100}, {"-2.33867-110", -2.33867e-110}, {"1.0+3", 1000.0},
+      {"4.94066-324", 4.94066e-324}, {"-1.79769+308", -1.79769e308}, {"5-1", 0.5},
+      {".25+2", 25.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.token);
@@ -157,7 +165,13 @@ TEST(FreeFormatInput, RejectedNumbersNameTheFieldAndTheWord) {
       {"12abc", false, "'12abc'"},
       {"1..2", false, "'1..2'"},
       {"1.2.3", false, "'1.2.3'"},
-      {"1.0+3", false, "'1.0+3'"},
+      {"1.0+", false, "'1.0+'"},
+      {"1.0-", false, "'1.0-'"},
+      {"1.0+-3", false, "'1.0+-3'"},
+      {"1.0e3-2", false, "'1.0e3-2'"},
+      {"-+3", false, "'-+3'"},
+      {"1.0-3.0", false, "'1.0-3.0'"},
+      {"2.0+400", false, "'2.0+400' (out of range)"},
       {"1e5.0", false, "'1e5.0'"},
       {"1.0q3", false, "'1.0q3'"},
       {"3*1.0", false, "'3*1.0'"},
@@ -184,6 +198,168 @@ TEST(FreeFormatInput, RejectedNumbersNameTheFieldAndTheWord) {
     ASSERT_TRUE(in.read("after", i)) << in.error().message();
     EXPECT_EQ(i, 8);
   }
+}
+
+TEST(FreeFormatInput, NonFiniteWordsOnlyWhenAccepted) {
+  struct Case {
+    const char* token;
+    double expected;  // NaN stands for any NaN
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<Case> cases = {
+      {"NaN", nan},         {"nan", nan},         {"Infinity", inf}, {"-Infinity", -inf},
+      {"+Infinity", inf},   {"Inf", inf},         {"-Inf", -inf},    {"INFINITY", inf},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.token);
+    FreeFormatInput in = inputOf(std::string(c.token) + " 2.5\n");
+    double value = 0.0, next = 0.0;
+    ASSERT_FALSE(in.read("x", value, "y", next));
+    EXPECT_EQ(in.error().found, std::string("'") + c.token + "'");
+
+    in = inputOf(std::string(c.token) + " 2.5\n");
+    in.acceptNonFinite(true);
+    ASSERT_TRUE(in.read("x", value, "y", next)) << in.error().message();
+    if (std::isnan(c.expected)) {
+      EXPECT_TRUE(std::isnan(value));
+    } else {
+      EXPECT_EQ(value, c.expected);
+    }
+    EXPECT_EQ(next, 2.5);
+  }
+  // Words that only look like them stay refused.
+  for (const char* token : {"Infinit", "NaNs", "In", "+-Inf", "N", "infinityy"}) {
+    FreeFormatInput in = inputOf(std::string(token) + "\n");
+    in.acceptNonFinite(true);
+    double value = 0.0;
+    EXPECT_FALSE(in.read("x", value)) << token;
+  }
+}
+
+// A real of millions of digits whose exponent is larger still: the digits and the exponent
+// together decide between overflow (refused) and underflow (zero).
+TEST(FreeFormatInput, HugeExponentsOfLongRealsKeepTheirDirection) {
+  const std::string zeros(3000000, '0');
+  struct Case {
+    std::string token;
+    bool overflow;  // refused as out of range, else read as zero
+  };
+  const std::vector<Case> cases = {
+      // 10^(1e8 - 3e6 - 1): far above the largest double.
+      {"0." + zeros + "1E+100000000", true},
+      {"0." + zeros + "1+100000000", true},
+      {"-0." + zeros + "1E+99999999999999999999999999", true},
+      // 10^(3e6 - 1e8): far below the smallest.
+      {"1" + zeros + "E-100000000", false},
+      {"1" + zeros + "-99999999999999999999999999", false},
+      // 10^(3e6 - 1e6) and 10^(1e6 - 3e6 - 1): the digits win over the exponent.
+      {"1" + zeros + "E-1000000", true},
+      {"0." + zeros + "1E+1000000", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.token.substr(c.token.size() - 30));
+    FreeFormatInput in = inputOf(c.token + "\n");
+    double value = -1.0;
+    const bool ok = in.read("x", value);
+    if (c.overflow) {
+      ASSERT_FALSE(ok);
+      EXPECT_NE(in.error().found.find("(out of range)"), std::string::npos) << in.error().found;
+    } else {
+      ASSERT_TRUE(ok) << in.error().message();
+      EXPECT_EQ(value, 0.0);
+    }
+  }
+}
+
+// The records of the result extremes work file read back value for value, whatever the value:
+// three-digit exponents without their letter, the smallest subnormal, zeros, NaN and
+// infinities. Expected: each value rounded by hand to the digits its field shows.
+TEST(FreeFormatInput, ResultExtremesRecordsRoundTrip) {
+  struct Case {
+    double written;
+    double scaled;  // read back from G12.5 under 1P: six significant digits (NaN for any NaN)
+    double plain;   // from G12.5 without a scale factor: five
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<Case> cases = {
+      {1.0e-104, 1.0e-104, 1.0e-104},
+      {-2.338671e-110, -2.33867e-110, -2.3387e-110},
+      {1.0e-99, 1.0e-99, 1.0e-99},
+      {9.999996e-100, 1.0e-99, 1.0e-99},
+      {1.0e100, 1.0e100, 1.0e100},
+      {-9.876543e150, -9.87654e150, -9.8765e150},
+      {4.9406564584124654e-324, 4.94066e-324, 4.9407e-324},
+      // 0.17977+309 lies beyond the largest double: it reads as Infinity.
+      {1.7976931348623157e308, 1.79769e308, inf},
+      {0.0, 0.0, 0.0},
+      {-0.0, 0.0, 0.0},
+      {0.1234567, 0.12346, 0.12346},
+      {99999.4, 99999.0, 99999.0},
+      {0.0999999, 0.1, 0.1},
+      {-1250.0, -1250.0, -1250.0},
+      {1.0e-5, 1.0e-5, 1.0e-5},
+      {nan, nan, nan},
+      {inf, inf, inf},
+      {-inf, -inf, -inf},
+  };
+  auto expectRead = [](double value, const Case& c, bool scaled) {
+    const double expected = scaled ? c.scaled : c.plain;
+    if (std::isnan(expected)) {
+      EXPECT_TRUE(std::isnan(value)) << c.written;
+    } else {
+      EXPECT_EQ(value, expected) << c.written << (scaled ? " under 1P" : "");
+    }
+  };
+  const std::size_t n = cases.size();
+  auto at = [&](std::size_t k) { return cases[k % n].written; };
+  // The four pile-top records and the two node records, as the reporting pass writes them,
+  // each value of the table in every position of the records over the loop.
+  std::string text;
+  for (std::size_t k = 0; k < n; ++k) {
+    const LayoutValue top[] = {7, at(k), at(k + 1), at(k + 2), at(k + 3), at(k + 4), at(k + 5)};
+    formatRecords(text, "(5X,I6,6X,1P,6(G12.5,2X))", top);
+    const LayoutValue force[] = {7,         at(k),     at(k + 1), at(k + 2),
+                                 at(k + 3), at(k + 4), at(k + 5), at(k + 6)};
+    formatRecords(text, "(5X,I6,6X,1P,3(G12.5,2X),3(G12.5,2X),G12.5)", force);
+    const LayoutValue distance[] = {"DIST.", 1234.56789};
+    formatRecords(text, "(1X,4X,A5,1X,25(3X,F11.4))", distance);
+    std::vector<LayoutValue> node = {LayoutValue(7)};
+    for (std::size_t c = 0; c < 25; ++c) node.emplace_back(at(k + c));
+    formatRecords(text, "(I9,2X,25(2X,G12.5))", node);
+  }
+  FreeFormatInput in = inputOf(text);
+  in.acceptNonFinite(true);
+  for (std::size_t k = 0; k < n; ++k) {
+    for (std::size_t count : {6u, 7u}) {
+      in.beginRead();
+      int group = 0;
+      ASSERT_TRUE(in.nextInteger(group, "group")) << in.error().message();
+      EXPECT_EQ(group, 7);
+      for (std::size_t c = 0; c < count; ++c) {
+        double value = -1.0;
+        ASSERT_TRUE(in.nextReal(value, "value")) << in.error().message();
+        expectRead(value, cases[(k + c) % n], true);
+      }
+      in.endRead();
+    }
+    std::string label;
+    double distance = 0.0;
+    ASSERT_TRUE(in.read("label", label, "distance", distance)) << in.error().message();
+    EXPECT_EQ(label, "DIST.");
+    EXPECT_EQ(distance, 1234.5679);
+    in.beginRead();
+    int group = 0;
+    ASSERT_TRUE(in.nextInteger(group, "group")) << in.error().message();
+    for (std::size_t c = 0; c < 25; ++c) {
+      double value = -1.0;
+      ASSERT_TRUE(in.nextReal(value, "value")) << in.error().message();
+      expectRead(value, cases[(k + c) % n], false);
+    }
+    in.endRead();
+  }
+  EXPECT_TRUE(in.atEnd());
 }
 
 TEST(FreeFormatInput, Words) {

@@ -1,7 +1,9 @@
 #include "report/result_tables.h"
 
 #include <cmath>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "io/channels.h"
 #include "io/free_format_input.h"
@@ -141,7 +143,9 @@ void writeAlongPileHeadings(const Table<bool, kAlongPileColumns>& printed) {
 // ---- The summary tables ----------------------------------------------------------------------
 
 /// Running minimum and maximum of one column; only a strictly smaller (larger) value replaces
-/// an extreme, so that among equal values the first group or node is named.
+/// an extreme, so that among equal values the first group or node is named. Infinities take
+/// part as the values beyond every finite one. A NaN, a result that is not a number, becomes
+/// both extremes of its column (the first one met is named), so that no extreme row hides it.
 struct Extreme {
   bool seen = false;
   double min = 0.0;
@@ -152,12 +156,13 @@ struct Extreme {
   double maxDistance = 0.0;
 
   void add(double v, int group, double distance) {
-    if (!seen || v < min) {
+    const bool nan = std::isnan(v);
+    if (!seen || (nan ? !std::isnan(min) : v < min)) {
       min = v;
       minGroup = group;
       minDistance = distance;
     }
-    if (!seen || v > max) {
+    if (!seen || (nan ? !std::isnan(max) : v > max)) {
       max = v;
       maxGroup = group;
       maxDistance = distance;
@@ -288,6 +293,82 @@ bool readPileTopRecord(FreeFormatInput& in, int& group, double* v, int count) {
     if (!in.nextReal(v[i], "a pile-top value")) return false;
   }
   in.endRead();
+  return true;
+}
+
+/// Reads the result extremes work file back: per pile in group order its four pile-top records
+/// and a distance and value record per node. False at the first record that does not read,
+/// with the reason in `failure`; every form the layouts write reads, NaN and Infinity included.
+bool readExtremesFile(const std::string& path, const AnalysisModel& m, const PileTable& piles,
+                      const PileReportOptions& o, PileTopTable (&tables)[kPileTopTables],
+                      Extreme (&along)[kAlongPileColumns], std::string& failure) {
+  FreeFormatInput in;
+  in.acceptNonFinite(true);
+  std::error_code ec;
+  if (!path.empty() && std::filesystem::exists(path, ec) &&
+      !std::filesystem::is_regular_file(path, ec)) {
+    failure = path + ": not a regular file";  // a device may never end
+    return false;
+  }
+  if (path.empty() || !in.load(path)) {
+    failure = in.error().message();
+    return false;
+  }
+  auto addRow = [](PileTopTable& t, int group, const double* v) {
+    if (t.nRows >= kMaxPileGroups) return;
+    PileTopRow& row = t.rows[++t.nRows];
+    row.group = group;
+    for (int i = 0; i < t.columns; ++i) {
+      row.v[i] = v[i];
+      t.extremes[i].add(v[i], group, 0.0);
+    }
+  };
+  auto wrongGroup = [&](int group, int expected) {
+    failure = in.name() + ", line " + std::to_string(in.currentLine() - 1) +
+              ": expected pile group " + std::to_string(expected) + ", found " +
+              std::to_string(group);
+    return false;
+  };
+
+  for (int expected = 1; expected <= piles.NPILES; ++expected) {
+    int group = 0;
+    double v[7];
+    for (int record = 0; record < 4; ++record) {
+      const bool force = record % 2 == 1;
+      if (!readPileTopRecord(in, group, v, force ? 7 : 6)) {
+        failure = in.error().message();
+        return false;
+      }
+      if (group != expected) return wrongGroup(group, expected);
+      addRow(tables[record], group, v);
+      if (record == 1) addRow(tables[4], group, &v[6]);
+    }
+    const Table<bool, kAlongPileColumns> printed = printedColumns(o, piles[group]);
+    const PileProperty& property = m.pileProperties[piles[group].property];
+    for (int k = 1; k <= property.increments + 1; ++k) {
+      std::string label;
+      double distance = 0.0;
+      int nodeGroup = 0;
+      bool ok = in.read("the distance label", label, "the node distance", distance);
+      if (ok) {
+        in.beginRead();
+        ok = in.nextInteger(nodeGroup, "the pile group");
+      }
+      double values[kAlongPileColumns];
+      for (int c = 1; c <= kAlongPileColumns && ok; ++c) {
+        ok = in.nextReal(values[c - 1], "an along-pile value");
+      }
+      if (!ok) {
+        failure = in.error().message();
+        return false;
+      }
+      in.endRead();
+      if (nodeGroup != expected) return wrongGroup(nodeGroup, expected);
+      for (int c = 1; c <= kAlongPileColumns; ++c) {
+        if (printed[c]) along[c - 1].add(values[c - 1], nodeGroup, distance);
+      }
+    }
+  }
   return true;
 }
 
@@ -503,8 +584,6 @@ void reportPile(const PileEvaluationServices& s, const PileReportOptions& o, int
 
 void writeSummaryPileTables(const std::string& extremesPath, const AnalysisModel& m,
                             const PileTable& piles, const PileReportOptions& o) {
-  FreeFormatInput in;
-  if (extremesPath.empty() || !in.load(extremesPath)) return;
   // Tables in the order of the records of a pile: global displacement, global force with the
   // stress, local displacement, local force with the stress.
   static PileTopTable tables[kPileTopTables];
@@ -514,49 +593,17 @@ void writeSummaryPileTables(const std::string& extremesPath, const AnalysisModel
     for (Extreme& e : tables[i].extremes) e = Extreme{};
   }
   Extreme along[kAlongPileColumns];
-
-  auto addRow = [](PileTopTable& t, int group, const double* v) {
-    if (t.nRows >= kMaxPileGroups) return;
-    PileTopRow& row = t.rows[++t.nRows];
-    row.group = group;
-    for (int i = 0; i < t.columns; ++i) {
-      row.v[i] = v[i];
-      t.extremes[i].add(v[i], group, 0.0);
-    }
-  };
-
-  for (int expected = 1; expected <= piles.NPILES; ++expected) {
-    int group = 0;
-    double v[7];
-    bool ok = true;
-    for (int record = 0; record < 4 && ok; ++record) {
-      const bool force = record % 2 == 1;
-      ok = readPileTopRecord(in, group, v, force ? 7 : 6);
-      if (!ok) break;
-      const int table = record == 0 ? 0 : record == 1 ? 1 : record == 2 ? 2 : 3;
-      addRow(tables[table], group, v);
-      if (record == 1) addRow(tables[4], group, &v[6]);
-    }
-    if (!ok) break;
-    if (group < 1 || group > piles.NPILES) break;
-    const Table<bool, kAlongPileColumns> printed = printedColumns(o, piles[group]);
-    const PileProperty& property = m.pileProperties[piles[group].property];
-    for (int k = 1; k <= property.increments + 1 && ok; ++k) {
-      std::string label;
-      double distance = 0.0;
-      int nodeGroup = 0;
-      ok = in.read("the distance label", label, "the node distance", distance);
-      if (!ok) break;
-      in.beginRead();
-      ok = in.nextInteger(nodeGroup, "the pile group");
-      for (int c = 1; c <= kAlongPileColumns && ok; ++c) {
-        double value = 0.0;
-        ok = in.nextReal(value, "an along-pile value");
-        if (ok && printed[c]) along[c - 1].add(value, nodeGroup, distance);
-      }
-      in.endRead();
-    }
-    if (!ok) break;
+  std::string failure;
+  if (!readExtremesFile(extremesPath, m, piles, o, tables, along, failure)) {
+    // A table cut short would pass for the whole group: none is printed, and the reason goes
+    // to the runtime status file and to the summary in their place.
+    constexpr const char* kLeftOut =
+        "(/,5X,'** WARNING **  ','THE PILE TOP TABLES AND THE EXTREMES ALONG THE PILES ',"
+        "'ARE LEFT OUT OF THE SUMMARY',/,5X,'               ','THE RESULT EXTREMES WORK FILE ',"
+        "'CANNOT BE READ: ',A)";
+    writeRecord(kStatusFile, kLeftOut, failure);
+    writeRecord(kSummaryFile, kLeftOut, failure);
+    return;
   }
 
   writeRecord(kSummaryFile, "(/,7X,'* PILE TOP REACTIONS *')");

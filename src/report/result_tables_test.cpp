@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@ namespace tavro {
 namespace {
 
 using testing::CapEquilibriumTest;
+using testing::readFile;
+using testing::readLines;
+using testing::writeFile;
 
 class ResultTablesTest : public CapEquilibriumTest {
  protected:
@@ -215,6 +219,98 @@ TEST_F(ResultTablesTest, SummaryExtremesNameTheFirstGroupAmongEqualValues) {
   EXPECT_TRUE(has(summary, row(19) + "       12.5000           1       0.00000 "));
   EXPECT_TRUE(has(summary, row(20) + "   1.00000E+10           1       0.00000 "));
   EXPECT_GT(maximum, 0u);
+}
+
+// A load of 1e-104 lb along Z puts values below 1e-99 in the result extremes work file, written
+// with a three-digit exponent and no letter: the summary tables still list all four piles.
+TEST_F(ResultTablesTest, SummaryTablesReadTinyValuesBack) {
+  squareGroup();
+  CapSolution out;
+  ASSERT_EQ(solve({5000.0, 0, 1.0e-104, 0, 0, 0}, out), kOk);
+  ASSERT_EQ(out.outcome, CapOutcome::Completed);
+  // The work file holds such fields, e.g. [ 2.50000-105].
+  const std::string extremes = readFile(dir.file(std::to_string(kResultExtremes)));
+  EXPECT_TRUE(std::regex_search(extremes, std::regex("[0-9]\\.[0-9]{5}-1[0-9]{2} ")));
+  const std::vector<std::string> summary = lines(kSummaryFile);
+  std::size_t at = 0;
+  while (at < summary.size() && summary[at].find(" PILE GROUP   FOR. X,LBS") == std::string::npos) {
+    ++at;
+  }
+  ASSERT_LT(at + 9, summary.size());
+  for (int g = 1; g <= 4; ++g) {
+    EXPECT_EQ(summary[at + 1 + static_cast<std::size_t>(g)].substr(0, 30),
+              blanks(10) + std::to_string(g) + blanks(6) + "-0.1250E+04  ");
+  }
+  EXPECT_EQ(summary[at + 6].substr(0, 11), "       Min.");
+  EXPECT_TRUE(has(summary, "       * MAXIMUM VALUES AND LOCATIONS *"));
+  EXPECT_EQ(text(kStatusFile).find("WARNING"), std::string::npos);
+}
+
+// A work file that cannot be read back to its end gives no table cut short but a warning, in
+// the runtime status file and in the summary, naming the line and the word.
+TEST_F(ResultTablesTest, SummaryReadThatFailsSaysSoInsteadOfAShortTable) {
+  verticalCase();
+  const std::string path = dir.file(std::to_string(kResultExtremes));
+  std::vector<std::string> records = readLines(path);
+  ASSERT_GT(records.size(), 10u);
+  // Pile 2's first record (after pile 1's four records and 21 pairs of node records).
+  const std::size_t line = 4 + 2 * 21;
+  ASSERT_EQ(records[line].substr(0, 11), "          2");
+  records[line].replace(20, 10, "**********");
+  std::string damaged;
+  for (const std::string& r : records) damaged += r + "\n";
+  writeFile(path, damaged);
+
+  ASSERT_TRUE(openChannel(kSummaryFile, dir.file("summary"), OpenMode::TextOutput));
+  ASSERT_TRUE(openChannel(kStatusFile, dir.file("status"), OpenMode::TextOutput));
+  writeSummaryPileTables(path, *m, *piles, reportOptionsOf(*m, false, 1));
+  closeChannel(kSummaryFile);
+  closeChannel(kStatusFile);
+  const std::string message =
+      "\n     ** WARNING **  THE PILE TOP TABLES AND THE EXTREMES ALONG THE PILES ARE LEFT OUT "
+      "OF THE SUMMARY\n"
+      "                    THE RESULT EXTREMES WORK FILE CANNOT BE READ: " +
+      path + ", line " + std::to_string(line + 1) + ": expected a real for a pile-top value, found '";
+  for (const char* name : {"summary", "status"}) {
+    const std::string written = readFile(dir.file(name));
+    EXPECT_EQ(written.rfind(message, 0), 0u) << written;
+    EXPECT_EQ(written.find("PILE TOP REACTIONS"), std::string::npos);
+    EXPECT_EQ(written.find("MAXIMUM VALUES"), std::string::npos);
+  }
+}
+
+// Non-finite results in the work file: an infinity is the extreme beyond every finite value,
+// and a NaN becomes both extremes of its column, so that neither row hides it.
+TEST_F(ResultTablesTest, NonFiniteResultsShowInTheExtremes) {
+  verticalCase();
+  const std::string path = dir.file(std::to_string(kResultExtremes));
+  std::vector<std::string> records = readLines(path);
+  // The global force records of piles 2 and 3 (each pile: four records and 21 node pairs).
+  const std::size_t pile2 = 1 * (4 + 2 * 21) + 1;
+  const std::size_t pile3 = 2 * (4 + 2 * 21) + 1;
+  ASSERT_EQ(records[pile2].substr(0, 11), "          2");
+  ASSERT_EQ(records[pile3].substr(0, 11), "          3");
+  records[pile2].replace(17, 12, "         NaN");  // FOR. X
+  records[pile3].replace(31, 12, "   -Infinity");  // FOR. Y
+  std::string edited;
+  for (const std::string& r : records) edited += r + "\n";
+  writeFile(path, edited);
+
+  ASSERT_TRUE(openChannel(kSummaryFile, dir.file("summary"), OpenMode::TextOutput));
+  writeSummaryPileTables(path, *m, *piles, reportOptionsOf(*m, false, 1));
+  closeChannel(kSummaryFile);
+  const std::vector<std::string> summary = readLines(dir.file("summary"));
+  std::size_t at = 0;
+  while (at < summary.size() && summary[at].find(" PILE GROUP   FOR. X,LBS") == std::string::npos) {
+    ++at;
+  }
+  ASSERT_LT(at + 9, summary.size());
+  EXPECT_EQ(summary[at + 3].substr(0, 28), blanks(10) + "2" + blanks(14) + "NaN");
+  EXPECT_EQ(summary[at + 4].substr(0, 41), blanks(10) + "3      -0.1250E+04    -Infinity");
+  EXPECT_EQ(summary[at + 6].substr(0, 41), "       Min.              NaN    -Infinity");
+  EXPECT_EQ(summary[at + 7].substr(0, 38), "       Pile N.          2            3");
+  EXPECT_EQ(summary[at + 8].substr(0, 30), "       Max.              NaN  ");
+  EXPECT_EQ(summary[at + 9].substr(0, 25), "       Pile N.          2");
 }
 
 }  // namespace

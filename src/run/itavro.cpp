@@ -18,49 +18,38 @@
 namespace tavro {
 namespace {
 
-// The channels opened at the start of the run, in their order: the first group before the
-// progress record, the second after it.
-constexpr int kFirstChannels[] = {kInputFile,    kReport,        kSummaryFile, kPlotFile,
-                                  kStatusFile,   kCaseStatusLog, kResultIndex, kCurveListing};
-constexpr int kSecondChannels[] = {kCapIterationTrace, kTzCurveTrace, kFlexibilityTrace,
-                                   kCaseSummaryWork};
-
-const char* roleOf(int channel) {
-  switch (channel) {
-    case kInputFile: return "INPUT DATA FILE";
-    case kReport: return "OUTPUT REPORT";
-    case kSummaryFile: return "SUMMARY FILE";
-    case kPlotFile: return "PLOT DATA FILE";
-    case kStatusFile: return "RUNTIME STATUS FILE";
-    case kCaseStatusLog: return "CASE STATUS LOG";
-    case kResultIndex: return "RESULT INDEX FILE";
-    case kCurveListing: return "LOAD-TRANSFER CURVE LISTING";
-    case kCapIterationTrace: return "CAP ITERATION TRACE";
-    case kTzCurveTrace: return "T-Z CURVE TRACE";
-    case kFlexibilityTrace: return "FLEXIBILITY ESTIMATION TRACE";
-    case kCaseSummaryWork: return "LOAD CASE SUMMARY WORK FILE";
-    default: return "FILE";
-  }
-}
-
-// Opens one file of the run; on failure the reason goes into the error detail.
-ErrorCode openRunChannel(const RunFileSet& files, int channel) {
-  const OpenMode mode = channel == kInputFile ? OpenMode::TextInput : OpenMode::TextOutput;
-  const std::string& path = files.fileOf(channel);
-  if (openChannel(channel, path, mode)) return kOk;
-  setErrorDetail(std::string("CANNOT OPEN THE ") + roleOf(channel) + " '" + path +
-                 "' (LINE " + std::to_string(namesLineOfChannel(channel)) + " OF Names.dat)");
-  return kFileOpenError;
-}
-
 // Every file of the run is closed at its end, and at an early return: what was written stays.
 void closeRunChannels() { closeAllChannels(); }
 
-// When a file of the run could not be opened before the runtime status file was, the status
-// file is opened now so that the message still reaches the front end.
-void ensureStatusFileForMessage(const RunFileSet& files) {
-  if (isOpen(kStatusFile)) return;
-  openChannel(kStatusFile, files.fileOf(kStatusFile), OpenMode::TextOutput);
+// A run that ends before its file set is open: the message goes to the runtime status file
+// when the control file names it, and the outputs of an earlier run are emptied.
+ErrorCode endBeforeTheFileSet(const RunFileSet& files, ErrorCode rc) {
+  if (!files.fileOf(kStatusFile).empty() && !isOpen(kStatusFile)) {
+    openChannel(kStatusFile, files.fileOf(kStatusFile), OpenMode::TextOutput);
+  }
+  emptyUnopenedOutputs(files);
+  writeFinalStatus(rc);
+  closeRunChannels();
+  return rc;
+}
+
+// Closes every file but the runtime status file; a text that did not reach its file turns a
+// run that completed or was stopped into 109, naming the first such file.
+ErrorCode closeOutputs(const RunFileSet& files, ErrorCode rc) {
+  for (int channel = 0; channel <= kMaxChannel; ++channel) {
+    if (channel != kStatusFile) closeChannel(channel);
+  }
+  const WriteFailure& failure = firstWriteFailure();
+  if (failure.channel == 0 || (rc != kOk && rc != kStoppedByUser)) return rc;
+  clearErrorDetail();
+  const int line = namesLineOfChannel(failure.channel);
+  std::string detail = std::string("CANNOT WRITE THE ") + roleOfChannel(failure.channel) + " '" +
+                       failure.path + "'";
+  if (line != 0 && files.fileOf(failure.channel) == failure.path) {
+    detail += " (LINE " + std::to_string(line) + " OF Names.dat)";
+  }
+  setErrorDetail(detail);
+  return kWriteError;
 }
 
 // Everything from the opening of the files to the return of the result code.
@@ -69,33 +58,8 @@ ErrorCode runSequence() {
   setFixedSettings(m);
   RunFileSet& files = runFiles();
   ErrorCode rc = readNamesFile(kNamesFileName, files);
-  if (rc != kOk) {
-    // A short control file may still name the runtime status file: the message goes there.
-    if (!files.fileOf(kStatusFile).empty()) {
-      ensureStatusFileForMessage(files);
-      writeFinalStatus(rc);
-    }
-    closeRunChannels();
-    return rc;
-  }
-
-  for (int channel : kFirstChannels) {
-    rc = openRunChannel(files, channel);
-    if (rc != kOk) break;
-  }
-  if (rc == kOk) {
-    writeProgress("(A)", " - ANALYSIS STARTED");
-    for (int channel : kSecondChannels) {
-      rc = openRunChannel(files, channel);
-      if (rc != kOk) break;
-    }
-  }
-  if (rc != kOk) {
-    ensureStatusFileForMessage(files);
-    writeFinalStatus(rc);
-    closeRunChannels();
-    return rc;
-  }
+  if (rc == kOk) rc = openRunFileSet(files);
+  if (rc != kOk) return endBeforeTheFileSet(files, rc);
 
   if (stopRequested()) {
     closeRunChannels();
@@ -115,7 +79,6 @@ ErrorCode runSequence() {
   if (rc == kOk) rc = prepareModel(m, {pileTable(), sectionProperties(), soilProfile()});
   if (rc == kOk) rc = runAnalyses(handOverToDriver(m));
 
-  writeFinalStatus(rc);
   if (rc == kStoppedByUser) {
     for (int channel : {kReport, kSummaryFile}) {
       writeRecord(channel, "(5X)");
@@ -123,6 +86,11 @@ ErrorCode runSequence() {
     }
   }
   copyCaseSummary(files.fileOf(kCaseSummaryWork));
+  // The final message comes last, once every other file is written and closed, so that it
+  // can tell whether they were.
+  rc = closeOutputs(files, rc);
+  writeFinalStatus(rc);
+  if (!closeChannel(kStatusFile) && (rc == kOk || rc == kStoppedByUser)) rc = kWriteError;
   closeRunChannels();
   return rc;
 }
@@ -131,6 +99,7 @@ ErrorCode runSequence() {
 
 std::int32_t runItavro() {
   clearErrorDetail();
+  clearWriteFailure();
   try {
     return runSequence();
   } catch (const std::exception& e) {

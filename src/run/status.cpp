@@ -50,6 +50,7 @@ struct OwnMessage {
 constexpr OwnMessage kOwnMessages[] = {
     {kNamesFileError, "    * ERROR IN CONTROL FILE Names.dat *"},
     {kFileOpenError, "    * ERROR OPENING A FILE OF THE RUN *"},
+    {kWriteError, "    * CANNOT WRITE FILE *"},
     {kInputReadError, "    * ERROR READING INPUT DATA *"},
     {kCapacityError, "    * ERROR IN INPUT DATA: COUNT ABOVE CAPACITY *"},
     {kRangeError, "    * ERROR IN INPUT DATA: VALUE OUT OF RANGE *"},
@@ -72,16 +73,21 @@ bool stopRequested() {
 void writeProgressText(const std::string& records) {
   const std::string& path = runFiles().fileOf(kProgressFile);
   if (path.empty()) return;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  // Written whole beside the progress file, then renamed over it: a reader polling the file
+  // sees the previous record or this one, never an empty or half-written file.
+  const std::string temporary = path + ".tmp";
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
   if (file == nullptr) return;
-  std::fwrite(records.data(), 1, records.size(), file);
-  std::fclose(file);
+  const bool written = std::fwrite(records.data(), 1, records.size(), file) == records.size();
+  if (std::fclose(file) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+  }
 }
 
 void commitStatus() { commitChannel(kStatusFile); }
 
 void writeFinalStatus(ErrorCode code) {
-  writeFree(kStatusFile, "    ");
+  writeRecord(kStatusFile, "(4X)");
   if (code == kOk) {
     writeFree(kStatusFile, "    ANALYSIS COMPLETED");
   } else if (code == kNotAvailable) {

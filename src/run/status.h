@@ -13,8 +13,9 @@ namespace tavro {
 /// or anything that does not read as an integer counts as no request.
 bool stopRequested();
 
-/// Rewrites the progress file so that it holds only `records` (complete lines). Failures to
-/// open or write are ignored: the progress file is optional.
+/// Rewrites the progress file so that it holds only `records` (complete lines): they are
+/// written to a temporary file in the same folder, which then replaces the progress file, so
+/// that a reader always finds a whole record. Failures are ignored: the file is optional.
 void writeProgressText(const std::string& records);
 
 /// Rewrites the progress file with the records of a layout and its values.
