@@ -34,6 +34,12 @@ class ResultTablesTest : public CapEquilibriumTest {
     }
     return false;
   }
+  /// The index of the first line that holds `text`, or the line count when none does.
+  static std::size_t lineHolding(const std::vector<std::string>& lines, const std::string& text) {
+    std::size_t at = 0;
+    while (at < lines.size() && lines[at].find(text) == std::string::npos) ++at;
+    return at;
+  }
 };
 
 TEST_F(ResultTablesTest, TableLLinesLaidOutByHand) {
@@ -190,10 +196,7 @@ TEST_F(ResultTablesTest, SummaryExtremesNameTheFirstGroupAmongEqualValues) {
   const std::vector<std::string> summary = lines(kSummaryFile);
   // The global force table: four rows of equal axial force -1250, then Min. and Max. with the
   // first group under each.
-  std::size_t at = 0;
-  while (at < summary.size() && summary[at].find(" PILE GROUP   FOR. X,LBS") == std::string::npos) {
-    ++at;
-  }
+  const std::size_t at = lineHolding(summary, " PILE GROUP   FOR. X,LBS");
   ASSERT_LT(at + 9, summary.size());
   for (int g = 1; g <= 4; ++g) {
     const std::string& row = summary[at + 1 + static_cast<std::size_t>(g)];
@@ -232,10 +235,7 @@ TEST_F(ResultTablesTest, SummaryTablesReadTinyValuesBack) {
   const std::string extremes = readFile(dir.file(std::to_string(kResultExtremes)));
   EXPECT_TRUE(std::regex_search(extremes, std::regex("[0-9]\\.[0-9]{5}-1[0-9]{2} ")));
   const std::vector<std::string> summary = lines(kSummaryFile);
-  std::size_t at = 0;
-  while (at < summary.size() && summary[at].find(" PILE GROUP   FOR. X,LBS") == std::string::npos) {
-    ++at;
-  }
+  const std::size_t at = lineHolding(summary, " PILE GROUP   FOR. X,LBS");
   ASSERT_LT(at + 9, summary.size());
   for (int g = 1; g <= 4; ++g) {
     EXPECT_EQ(summary[at + 1 + static_cast<std::size_t>(g)].substr(0, 30),
@@ -300,10 +300,7 @@ TEST_F(ResultTablesTest, NonFiniteResultsShowInTheExtremes) {
   writeSummaryPileTables(path, *m, *piles, reportOptionsOf(*m, false, 1));
   closeChannel(kSummaryFile);
   const std::vector<std::string> summary = readLines(dir.file("summary"));
-  std::size_t at = 0;
-  while (at < summary.size() && summary[at].find(" PILE GROUP   FOR. X,LBS") == std::string::npos) {
-    ++at;
-  }
+  const std::size_t at = lineHolding(summary, " PILE GROUP   FOR. X,LBS");
   ASSERT_LT(at + 9, summary.size());
   EXPECT_EQ(summary[at + 3].substr(0, 28), blanks(10) + "2" + blanks(14) + "NaN");
   EXPECT_EQ(summary[at + 4].substr(0, 41), blanks(10) + "3      -0.1250E+04    -Infinity");
