@@ -8,9 +8,9 @@
 
 #include <array>
 
-#include "input/analysis_model.h"
-#include "input/pile_table.h"
 #include "io/table.h"
+#include "model/analysis_model.h"
+#include "model/pile_table.h"
 
 namespace tavro {
 

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "input/model_preparation.h"
 #include "io/channels.h"
 #include "pile/axial_torsional.h"
 #include "pile/bending_stiffness.h"
+#include "prepare/model_preparation.h"
 #include "test_support.h"
 
 namespace tavro {

@@ -8,7 +8,7 @@
 #include "io/channels.h"
 #include "io/free_format_input.h"
 #include "pile/axial_torsional.h"
-#include "run/line_writer.h"
+#include "protocol/line_writer.h"
 #include "soil/soil_profile.h"
 
 namespace tavro {

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "group/pile_evaluation.h"
-#include "input/analysis_model.h"
-#include "input/pile_table.h"
 #include "io/error_code.h"
 #include "io/table.h"
-#include "run/unit_labels.h"
+#include "model/analysis_model.h"
+#include "model/pile_table.h"
+#include "protocol/unit_labels.h"
 
 namespace tavro {
 

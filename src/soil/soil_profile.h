@@ -2,9 +2,9 @@
 // and the queries that read a property at a coordinate of the layer frame.
 #pragma once
 
-#include "input/analysis_model.h"
 #include "io/error_code.h"
 #include "io/table.h"
+#include "model/analysis_model.h"
 
 namespace tavro {
 
