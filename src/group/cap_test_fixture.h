@@ -12,7 +12,7 @@
 
 #include "group/cap_equilibrium.h"
 #include "io/channels.h"
-#include "prepare/model_preparation.h"
+#include "model/pile_table.h"
 #include "protocol/run_files.h"
 #include "protocol/unit_labels.h"
 #include "soil/curve_store.h"

@@ -9,7 +9,6 @@
 
 #include "io/channels.h"
 #include "protocol/unit_labels.h"
-#include "soil/soil_profile.h"
 
 namespace tavro {
 namespace {

@@ -419,6 +419,21 @@ struct PileSection {
   Table<double, kSectionValues> values;
 };
 
+/// `SoilType` codes: the criterion of a soil layer.
+enum SoilType : int {
+  kSoftClay = 1,
+  kStiffClayWithFreeWater = 2,
+  kStiffClayWithoutFreeWater = 3,
+  kSand = 4,
+  kUserCurves = 5,
+  kVuggyLimestone = 6,
+  kSilt = 7,
+  kApiSand = 8,
+  kWeakRock = 9,
+  kStiffClayInitialK = 10,
+  kLiquefiedSand = 11,
+};
+
 /// Record F: one soil layer with the values of its top and bottom points.
 struct SoilLayer {
   int type;             // SoilType

@@ -80,6 +80,10 @@ struct SectionProperties {
   Table<Table<SectionWorkingValues, kMaxPropertySections>, kMaxPileProperties> sections;
 };
 
+/// Table E: top and bottom working values of every section of every pile property, a second
+/// moment of area below 1.0E-10 replaced by 0.0491·d⁴, and the bending stiffnesses E·I.
+void buildSectionProperties(const AnalysisModel& m, SectionProperties& sections);
+
 /// The process-wide tables of the run, zero-filled when the library is loaded and rebuilt by
 /// every run's preparation.
 PileTable& pileTable();

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "io/channels.h"
+#include "model/pile_table.h"
 #include "pile/axial_torsional.h"
 #include "pile/bending_stiffness.h"
-#include "prepare/model_preparation.h"
 #include "test_support.h"
 
 namespace tavro {

@@ -12,9 +12,6 @@ namespace tavro {
 namespace {
 
 constexpr int kDefaultStiffnessLevels = 10;
-/// A second moment of area below this is replaced by kCircleInertia·d⁴.
-constexpr double kSmallestInertia = single(1.0E-10f);
-constexpr double kCircleInertia = single(0.0491f);
 
 double degreesToRadians(double degrees, double pi) { return degrees * pi / 180.0; }
 
@@ -75,26 +72,6 @@ void copyPileRow(AnalysisModel& m, int i, PileTableRow& row) {
   row.ground = r.ground;
   m.pileFactors[kPMultiplierY][i] = r.pFactor;
   m.pileFactors[kYMultiplierY][i] = r.yFactor;
-}
-
-// One end of a section: `offset` is 0 for the top values, kBottomValues for the bottom ones.
-SectionEnd sectionEnd(const PileSection& c, int offset, double modulus) {
-  SectionEnd end{};
-  end.diameter = c.values[kDiameter + offset];
-  end.area = c.values[kArea + offset];
-  end.Iz = c.values[kInertiaZ + offset];
-  end.Iy = c.values[kInertiaY + offset];
-  end.GJ = c.values[kTorsionalStiffness + offset];
-  end.Mn = c.values[kMomentCapacity + offset];
-  end.Vn = c.values[kShearCapacity + offset];
-  // A section given without a second moment of area is taken as a solid circle.
-  const double d2 = end.diameter * end.diameter;
-  const double circle = kCircleInertia * (d2 * d2);
-  if (end.Iz < kSmallestInertia) end.Iz = circle;
-  if (end.Iy < kSmallestInertia) end.Iy = circle;
-  end.EIz = modulus * end.Iz;
-  end.EIy = modulus * end.Iy;
-  return end;
 }
 
 }  // namespace
@@ -167,20 +144,6 @@ void convertPileAngles(const AnalysisModel& m, PileTable& piles) {
   for (int i = 1; i <= piles.NPILES; ++i) {
     piles[i].alpha = degreesToRadians(piles[i].alpha, m.PI);
     piles[i].beta = degreesToRadians(piles[i].beta, m.PI);
-  }
-}
-
-void buildSectionProperties(const AnalysisModel& m, SectionProperties& sections) {
-  for (int p = 1; p <= m.nPileProperties; ++p) {
-    const PileProperty& property = m.pileProperties[p];
-    for (int s = 1; s <= property.nSections; ++s) {
-      const PropertySection& section = property.sections[s];
-      const PileSection& c = m.crossSections[section.crossSection];
-      SectionWorkingValues& values = sections.sections[p][s];
-      values.top = sectionEnd(c, 0, section.modulus);
-      values.bottom = sectionEnd(c, kBottomValues, section.modulus);
-      values.nTaper = c.nTaper;
-    }
   }
 }
 

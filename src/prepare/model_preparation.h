@@ -45,9 +45,7 @@ void keepPlaneGeometry(const AnalysisModel& m, PileTable& piles);
 /// radians.
 void convertPileAngles(const AnalysisModel& m, PileTable& piles);
 
-/// Table E: top and bottom working values of every section of every pile property, a second
-/// moment of area below 1.0E-10 replaced by 0.0491·d⁴, and the bending stiffnesses E·I.
-void buildSectionProperties(const AnalysisModel& m, SectionProperties& sections);
+// Table E: buildSectionProperties, beside the section properties (model/pile_table.h).
 
 /// Table K: the group reduction factors. The user factors (option 2) are already in the
 /// factor tables; the estimated ones (options 1 and 3) are not in this version: 198.

@@ -16,21 +16,6 @@ inline constexpr ErrorCode kUnitWeightBeyondProfile = 22;
 inline constexpr ErrorCode kStrengthBeyondProfile = 23;
 inline constexpr ErrorCode kFrictionAngleBeyondProfile = 24;
 
-/// `SoilType` codes.
-enum SoilType : int {
-  kSoftClay = 1,
-  kStiffClayWithFreeWater = 2,
-  kStiffClayWithoutFreeWater = 3,
-  kSand = 4,
-  kUserCurves = 5,
-  kVuggyLimestone = 6,
-  kSilt = 7,
-  kApiSand = 8,
-  kWeakRock = 9,
-  kStiffClayInitialK = 10,
-  kLiquefiedSand = 11,
-};
-
 /// The property point table: point 2L-1 is the top of layer L, point 2L its bottom, so a layer
 /// boundary is two points with equal abscissa. Built once per run, read by every criterion.
 struct SoilProfile {
