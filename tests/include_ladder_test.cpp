@@ -18,18 +18,18 @@ namespace fs = std::filesystem;
 
 /// The folders of src/, from the bottom up.
 const std::vector<std::string> kLadder = {
-    "io",      // platform: channels, record layouts, free-format reading, clock
-    "model",   // the analysis model, its input records and the shared working tables
-    "protocol",  // runtime status, progress, stop request, run files, banner, labels, line writer
-    "input",   // the input reader
-    "soil",    // soil profile, p-y criteria, load-transfer and torque-rotation curves
-    "pile",    // laterally loaded pile, axial and torsional response
-    "report",  // result tables over plain result values
-    "group",   // pile geometry, pile evaluation, cap equilibrium
-    "prepare",  // input echo and model preparation
-    "driver",  // load cases and combinations
-    "engine",  // the ITAVRO entry and the run sequence
-    "cli",     // the tavro command
+    "io",        // platform: channels, record layouts, free-format reading, clock
+    "model",     // the analysis model, its input records and the shared working tables
+    "protocol",  // status, progress, stop request, run files, banner, labels, line writer
+    "input",     // the input reader
+    "soil",      // soil profile, p-y criteria, load-transfer and torque-rotation curves
+    "pile",      // laterally loaded pile, axial and torsional response
+    "report",    // result tables over plain result values
+    "group",     // pile geometry, pile evaluation, cap equilibrium
+    "prepare",   // input echo and model preparation
+    "driver",    // load cases and combinations
+    "engine",    // the ITAVRO entry and the run sequence
+    "cli",       // the tavro command
 };
 
 /// The rung of `folder` on the ladder, -1 when it has none.
