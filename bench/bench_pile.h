@@ -1,7 +1,7 @@
 // The pile of the benchmark programs: one property of one uniform circular steel section.
 #pragma once
 
-#include "input/model_preparation.h"
+#include "model/pile_table.h"
 
 namespace tavro::bench {
 

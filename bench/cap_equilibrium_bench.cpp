@@ -5,12 +5,12 @@
 #include <cmath>
 #include <memory>
 
-#include "group/cap_equilibrium.h"
-#include "input/model_preparation.h"
-#include "io/channels.h"
-#include "run/unit_labels.h"
-#include "soil/curve_store.h"
 #include "bench_pile.h"
+#include "group/cap_equilibrium.h"
+#include "io/channels.h"
+#include "prepare/model_preparation.h"
+#include "protocol/unit_labels.h"
+#include "soil/curve_store.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "input/model_preparation.h"
+#include "bench_pile.h"
 #include "pile/axial_torsional.h"
 #include "pile/lateral_pile.h"
-#include "bench_pile.h"
+#include "prepare/model_preparation.h"
 
 namespace {
 

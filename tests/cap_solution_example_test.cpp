@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "run/itavro.h"
+#include "engine/itavro.h"
 #include "test_support.h"
 
 namespace tavro {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/itavro.h"
 #include "io/clock.h"
-#include "run/itavro.h"
 #include "test_support.h"
 
 namespace tavro {

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <set>
 
+#include "engine/itavro.h"
 #include "io/clock.h"
-#include "run/itavro.h"
 #include "test_support.h"
 
 namespace tavro {

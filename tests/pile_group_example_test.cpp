@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "input/pile_table.h"
-#include "run/itavro.h"
+#include "engine/itavro.h"
+#include "model/pile_table.h"
 #include "test_support.h"
 
 namespace tavro {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "input/analysis_model.h"
+#include "model/analysis_model.h"
 
 namespace tavro::cli {
 

@@ -9,8 +9,8 @@
 #include "cli/exit_status.h"
 #include "cli/run_command.h"
 #include "cli/usage.h"
+#include "engine/itavro.h"
 #include "io/error_code.h"
-#include "run/itavro.h"
 
 #ifndef TAVRO_VERSION
 #define TAVRO_VERSION "0.1.0"

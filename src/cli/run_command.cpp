@@ -13,8 +13,8 @@
 #include "cli/run_plan.h"
 #include "cli/status_message.h"
 #include "cli/stop_signal.h"
+#include "engine/itavro.h"
 #include "io/channels.h"
-#include "run/itavro.h"
 
 namespace tavro::cli {
 namespace fs = std::filesystem;

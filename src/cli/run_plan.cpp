@@ -3,8 +3,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/itavro.h"
 #include "io/channels.h"
-#include "run/itavro.h"
 
 #ifndef TAVRO_VERSION
 #define TAVRO_VERSION "0.1.0"

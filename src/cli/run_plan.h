@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "run/run_files.h"
+#include "protocol/run_files.h"
 
 namespace tavro::cli {
 

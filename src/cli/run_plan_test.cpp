@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <set>
 
+#include "engine/itavro.h"
 #include "io/channels.h"
-#include "run/itavro.h"
 #include "test_support.h"
 
 namespace tavro::cli {

@@ -5,8 +5,8 @@
 #include "group/cap_equilibrium.h"
 #include "group/pile_evaluation.h"
 #include "io/channels.h"
-#include "run/run_files.h"
-#include "run/status.h"
+#include "protocol/run_files.h"
+#include "protocol/status.h"
 
 namespace tavro {
 namespace {

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "group/pile_geometry.h"
-#include "input/analysis_model.h"
-#include "input/pile_table.h"
 #include "io/error_code.h"
+#include "model/analysis_model.h"
+#include "model/pile_table.h"
 
 namespace tavro {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "io/channels.h"
-#include "run/run_files.h"
+#include "protocol/run_files.h"
 #include "test_support.h"
 
 namespace tavro {

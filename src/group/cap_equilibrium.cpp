@@ -8,9 +8,9 @@
 #include "io/channels.h"
 #include "io/free_format_input.h"
 #include "io/numeric.h"
+#include "protocol/run_files.h"
+#include "protocol/status.h"
 #include "report/result_tables.h"
-#include "run/run_files.h"
-#include "run/status.h"
 #include "soil/curve_store.h"
 #include "soil/soil_profile.h"
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "group/cap_equilibrium.h"
-#include "input/model_preparation.h"
 #include "io/channels.h"
-#include "run/run_files.h"
-#include "run/unit_labels.h"
+#include "model/pile_table.h"
+#include "protocol/run_files.h"
+#include "protocol/unit_labels.h"
 #include "soil/curve_store.h"
 #include "test_support.h"
 

@@ -16,6 +16,21 @@ Vector6 transform(const Matrix6& a, const Vector6& v) {
   return r;
 }
 
+/// Pile `group`, just evaluated into `s.work` and `head`, as its tables read it.
+PileResults pileResultsOf(const PileEvaluationServices& s, int group, const PileHeadState& head) {
+  return {group,
+          s.piles[group],
+          head.dGlobal,
+          head.dLocal,
+          head.fLocal,
+          head.fGlobal,
+          s.work.nodes,
+          s.work.lateral.results,
+          s.work.lateral.iterations,
+          s.responseState.solution.movement,
+          s.work.transformation.localToGlobal};
+}
+
 LateralPileServices lateralServices(PileEvaluationServices& s, int& failureFlag) {
   PileEvaluationWork& w = s.work;
   return {s.model,       s.piles,          s.response.sections, s.response.soil,
@@ -100,7 +115,7 @@ ErrorCode evaluateAllPiles(PileEvaluationServices& s, const Vector6& D, Vector6&
     if (ErrorCode rc = evaluatePile(s, g, dHead, head, s.work.pileFailureFlag); rc != kOk) {
       return rc;
     }
-    if (report != nullptr) reportPile(s, *report, g, head);
+    if (report != nullptr) reportPile(pileResultsOf(s, g, head), *report);
     const Vector6 atOrigin = transform(t.headToOrigin, head.fGlobal);
     for (int i = 0; i < 6; ++i) R[i] += atOrigin[i];
   }

@@ -5,12 +5,12 @@
 #pragma once
 
 #include "group/pile_geometry.h"
-#include "input/analysis_model.h"
-#include "input/pile_table.h"
 #include "io/error_code.h"
+#include "model/analysis_model.h"
+#include "model/node_table.h"
+#include "model/pile_table.h"
 #include "pile/axial_torsional.h"
 #include "pile/lateral_pile.h"
-#include "pile/node_table.h"
 #include "soil/py_evaluation.h"
 
 namespace tavro {

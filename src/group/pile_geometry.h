@@ -8,18 +8,12 @@
 
 #include <array>
 
-#include "input/analysis_model.h"
-#include "input/pile_table.h"
 #include "io/table.h"
+#include "model/analysis_model.h"
+#include "model/pile_table.h"
+#include "model/vector6.h"
 
 namespace tavro {
-
-using Vector6 = std::array<double, 6>;
-/// A 6×6 matrix stored column by column: element (i, j), 1-based, is [(j - 1)·6 + i - 1].
-using Matrix6 = std::array<double, 36>;
-
-inline double& element(Matrix6& m, int i, int j) { return m[(j - 1) * 6 + (i - 1)]; }
-inline double element(const Matrix6& m, int i, int j) { return m[(j - 1) * 6 + (i - 1)]; }
 
 /// The transformation of the pile being evaluated; overwritten for every pile.
 struct PileTransformation {

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "io/channels.h"
-#include "run/unit_labels.h"
-#include "soil/soil_profile.h"
+#include "protocol/unit_labels.h"
 
 namespace tavro {
 namespace {

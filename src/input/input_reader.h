@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "input/analysis_model.h"
 #include "io/error_code.h"
 #include "io/free_format_input.h"
+#include "model/analysis_model.h"
 
 namespace tavro {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "io/channels.h"
-#include "run/unit_labels.h"
+#include "protocol/unit_labels.h"
 
 namespace tavro {
 namespace {

@@ -1,7 +1,7 @@
 #include "pile/axial_torsional.h"
 
 #include "io/channels.h"
-#include "run/unit_labels.h"
+#include "protocol/unit_labels.h"
 
 namespace tavro {
 namespace {

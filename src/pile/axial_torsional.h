@@ -5,11 +5,11 @@
 // curves; and the pile-length check that lays out the nodes and the node range of every layer.
 #pragma once
 
-#include "input/analysis_model.h"
-#include "input/pile_table.h"
 #include "io/error_code.h"
 #include "io/table.h"
-#include "pile/node_table.h"
+#include "model/analysis_model.h"
+#include "model/node_table.h"
+#include "model/pile_table.h"
 #include "soil/curve_store.h"
 #include "soil/load_transfer.h"
 #include "soil/soil_profile.h"

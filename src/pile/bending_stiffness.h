@@ -2,8 +2,8 @@
 // moment-curvature set at a node's curvature and the pile's axial load.
 #pragma once
 
-#include "input/analysis_model.h"
 #include "io/numeric.h"
+#include "model/analysis_model.h"
 
 namespace tavro {
 

@@ -5,11 +5,11 @@
 // both directions, until the deflections settle.
 #pragma once
 
-#include "input/analysis_model.h"
-#include "input/pile_table.h"
 #include "io/error_code.h"
 #include "io/table.h"
-#include "pile/node_table.h"
+#include "model/analysis_model.h"
+#include "model/node_table.h"
+#include "model/pile_table.h"
 #include "soil/py_evaluation.h"
 #include "soil/soil_profile.h"
 

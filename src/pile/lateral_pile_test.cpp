@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "input/model_preparation.h"
 #include "io/channels.h"
+#include "model/pile_table.h"
 #include "pile/axial_torsional.h"
 #include "pile/bending_stiffness.h"
 #include "test_support.h"

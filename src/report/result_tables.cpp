@@ -8,7 +8,7 @@
 #include "io/channels.h"
 #include "io/free_format_input.h"
 #include "pile/axial_torsional.h"
-#include "run/line_writer.h"
+#include "protocol/line_writer.h"
 #include "soil/soil_profile.h"
 
 namespace tavro {
@@ -57,9 +57,7 @@ void writeOriginBlock(int channel, const Vector6& F, const Vector6& D) {
 
 // ---- Pile-top tables -------------------------------------------------------------------------
 
-double headStress(const PileEvaluationServices& s) {
-  return s.work.lateral.results.totalStress[kHeadSlot];
-}
+double headStress(const PileResults& r) { return r.lateral.totalStress[kHeadSlot]; }
 
 void writeDisplacementHeading(int channel, bool local) {
   const UnitLabels& l = L();
@@ -400,17 +398,16 @@ Table<bool, kAlongPileColumns> printedColumns(const PileReportOptions& o,
   return printed;
 }
 
-double alongPileValue(const PileEvaluationServices& s, int node, int column) {
+double alongPileValue(const PileResults& results, int node, int column) {
   const int m = nodeSlot(node);
-  const NodeTable& t = s.work.nodes;
-  const LateralPileResults& r = s.work.lateral.results;
-  const PileTransformation& T = s.work.transformation;
-  const double axial = s.responseState.solution.movement[m];
+  const NodeTable& t = results.nodes;
+  const LateralPileResults& r = results.lateral;
+  const Matrix6& T = results.localToGlobal;
+  const double axial = results.axialMovement[m];
   const double y = t.deflectionY[m];
   const double z = t.deflectionZ[m];
   auto global = [&](int i) {
-    return element(T.localToGlobal, i, 1) * axial + element(T.localToGlobal, i, 2) * y +
-           element(T.localToGlobal, i, 3) * z;
+    return element(T, i, 1) * axial + element(T, i, 2) * y + element(T, i, 3) * z;
   };
   switch (column) {
     case 1: return axial;
@@ -517,26 +514,27 @@ void writeTableMHeading(int printOption) {
   writeRecord(kResultIndex, "('* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
 }
 
-void writePileTopTables(const PileEvaluationServices& s, const PileReportOptions& o, int group,
-                        const PileHeadState& head) {
-  const double stress = headStress(s);
+void writePileTopTables(const PileResults& r, const PileReportOptions& o) {
+  const int group = r.group;
+  const double stress = headStress(r);
   if (o.printOption >= 1) {
     writeRecord(kReport, "(/,/,7X,'* PILE GROUP *',I6)", group);
     writeRecord(kReport, "(/,/,8X,'* PILE TOP DISPLACEMENTS AND REACTIONS *',/)");
-    writeReportPileTop(head.dGlobal, head.fGlobal, stress, false);
-    writeReportPileTop(head.dLocal, head.fLocal, stress, true);
+    writeReportPileTop(r.dGlobal, r.fGlobal, stress, false);
+    writeReportPileTop(r.dLocal, r.fLocal, stress, true);
   }
   writeRecord(kResultIndex, "('* PILE GROUP *',I6)", group);
   writeRecord(kResultIndex, "(7X,'* PILE TOP DISP. AND REACT. GLOBAL')");
-  writeIndexPileTop(head.dGlobal, head.fGlobal, stress);
+  writeIndexPileTop(r.dGlobal, r.fGlobal, stress);
   writeRecord(kResultIndex, "(7X,'* PILE TOP DISP. AND REACT. LOCAL')");
-  writeIndexPileTop(head.dLocal, head.fLocal, stress);
-  writeExtremesPileTop(group, head.dGlobal, head.fGlobal, stress);
-  writeExtremesPileTop(group, head.dLocal, head.fLocal, stress);
+  writeIndexPileTop(r.dLocal, r.fLocal, stress);
+  writeExtremesPileTop(group, r.dGlobal, r.fGlobal, stress);
+  writeExtremesPileTop(group, r.dLocal, r.fLocal, stress);
 }
 
-void writeAlongPileTable(const PileEvaluationServices& s, const PileReportOptions& o, int group) {
-  const PileTableRow& pile = s.piles[group];
+void writeAlongPileTable(const PileResults& r, const PileReportOptions& o) {
+  const int group = r.group;
+  const PileTableRow& pile = r.pile;
   const Table<bool, kAlongPileColumns> printed = printedColumns(o, pile);
   writeRecord(kResultIndex, "(8X,'* EFFECTS FOR LATERALLY LOADED PILE *   ')");
   writeRecord(kResultIndex, "(I10,30I5)", group, printed[1], printed[2], printed[3], printed[4],
@@ -545,7 +543,7 @@ void writeAlongPileTable(const PileEvaluationServices& s, const PileReportOption
               printed[17], printed[18], printed[19], printed[20], printed[21], printed[22],
               printed[23], printed[24], printed[25]);
 
-  const NodeTable& t = s.work.nodes;
+  const NodeTable& t = r.nodes;
   const int nNodes = t.nNodes();
   const int every = o.printEveryNodes >= 1 ? o.printEveryNodes : 1;
   if (o.printOption >= 2) {
@@ -554,20 +552,20 @@ void writeAlongPileTable(const PileEvaluationServices& s, const PileReportOption
     for (int k = 1; k <= nNodes; k += every) {
       writeReal(kReport, 10, 4, (k - 1) * t.spacing);
       for (int c = 1; c <= kAlongPileColumns; ++c) {
-        if (printed[c]) writeReal(kReport, 10, 2, alongPileValue(s, k, c));
+        if (printed[c]) writeReal(kReport, 10, 2, alongPileValue(r, k, c));
       }
       endLine(kReport);
     }
   }
   for (int k = 1; k <= nNodes; ++k) {
     double v[kAlongPileColumns];
-    for (int c = 1; c <= kAlongPileColumns; ++c) v[c - 1] = alongPileValue(s, k, c);
+    for (int c = 1; c <= kAlongPileColumns; ++c) v[c - 1] = alongPileValue(r, k, c);
     writeRecord(kResultExtremes, kExtremesNodeDistance, "DIST.", (k - 1) * t.spacing);
     writeRecord(kResultExtremes, kExtremesNodeValues, group, v[0], v[1], v[2], v[3], v[4], v[5],
                 v[6], v[7], v[8], v[9], v[10], v[11], v[12], v[13], v[14], v[15], v[16], v[17],
                 v[18], v[19], v[20], v[21], v[22], v[23], v[24]);
   }
-  const int iterations = s.work.lateral.iterations;
+  const int iterations = r.lateralIterations;
   // At print level 0 the report holds the results at the cap only.
   if (o.printOption >= 1) {
     writeRecord(kReport, "(/,5X,'NUMBER OF ITERATIONS IN LLP = ',I5)", iterations);
@@ -576,10 +574,9 @@ void writeAlongPileTable(const PileEvaluationServices& s, const PileReportOption
               iterations, group);
 }
 
-void reportPile(const PileEvaluationServices& s, const PileReportOptions& o, int group,
-                const PileHeadState& head) {
-  writePileTopTables(s, o, group, head);
-  writeAlongPileTable(s, o, group);
+void reportPile(const PileResults& r, const PileReportOptions& o) {
+  writePileTopTables(r, o);
+  writeAlongPileTable(r, o);
 }
 
 void writeSummaryPileTables(const std::string& extremesPath, const AnalysisModel& m,

@@ -6,14 +6,32 @@
 
 #include <string>
 
-#include "group/pile_evaluation.h"
-#include "input/analysis_model.h"
-#include "input/pile_table.h"
 #include "io/error_code.h"
 #include "io/table.h"
-#include "run/unit_labels.h"
+#include "model/analysis_model.h"
+#include "model/node_table.h"
+#include "model/pile_table.h"
+#include "model/vector6.h"
+#include "pile/lateral_pile.h"
+#include "protocol/unit_labels.h"
 
 namespace tavro {
+
+/// What the tables of one pile show once it is evaluated: its pile-top vectors and its
+/// solution along the pile. The group analysis fills it; the tables only read it.
+struct PileResults {
+  int group;
+  const PileTableRow& pile;
+  Vector6 dGlobal;  // head displacement and force, in global and in local axes
+  Vector6 dLocal;
+  Vector6 fLocal;   // -(axial force, lateral y, lateral z, torque), +M(z), -M(y)
+  Vector6 fGlobal;
+  const NodeTable& nodes;
+  const LateralPileResults& lateral;
+  int lateralIterations;  // solutions of the laterally loaded pile
+  const Table<double, kNodeSlots>& axialMovement;  // by node slot, from the axial solution
+  const Matrix6& localToGlobal;                    // Tᵀ of the pile
+};
 
 /// What the reporting pass prints for the analysis in progress.
 struct PileReportOptions {
@@ -33,9 +51,9 @@ PileReportOptions reportOptionsOf(const AnalysisModel& m, bool combination, int 
 /// generated, and less the capacity ratios (24, 25) outside combinations.
 Table<bool, kAlongPileColumns> printedColumns(const PileReportOptions& o, const PileTableRow& pile);
 
-/// Value of along-pile column k (1..25) at real node `node` of the pile just evaluated, with
-/// the node moments negated as the table shows them.
-double alongPileValue(const PileEvaluationServices& s, int node, int column);
+/// Value of along-pile column k (1..25) at real node `node` of the pile, with the node moments
+/// negated as the table shows them.
+double alongPileValue(const PileResults& r, int node, int column);
 
 /// Table L: the load F at the origin and the cap displacement D to the report (with the number
 /// of global iterations, also on the runtime status file), the summary file, the load case
@@ -51,14 +69,12 @@ void writePassiveResistance(double forceY, double forceZ, double position);
 /// The Table M heading: report and summary file from print level 1, always on the index file.
 void writeTableMHeading(int printOption);
 
-/// The tables of pile `group` in the reporting pass: the pile-top blocks (report by print
-/// level, index file, extremes work file), then the along-pile table and the iteration count.
-void reportPile(const PileEvaluationServices& s, const PileReportOptions& o, int group,
-                const PileHeadState& head);
+/// The tables of one pile in the reporting pass: the pile-top blocks (report by print level,
+/// index file, extremes work file), then the along-pile table and the iteration count.
+void reportPile(const PileResults& r, const PileReportOptions& o);
 
-void writePileTopTables(const PileEvaluationServices& s, const PileReportOptions& o, int group,
-                        const PileHeadState& head);
-void writeAlongPileTable(const PileEvaluationServices& s, const PileReportOptions& o, int group);
+void writePileTopTables(const PileResults& r, const PileReportOptions& o);
+void writeAlongPileTable(const PileResults& r, const PileReportOptions& o);
 
 /// The summary tables of the pile tops and of the extremes along the piles, read back from the
 /// closed result extremes work file at `extremesPath`, to the summary file.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "run/unit_labels.h"
+#include "protocol/unit_labels.h"
 #include "soil/py_node_loop.h"
 
 namespace tavro {

@@ -4,8 +4,8 @@
 // property -id when zero or less.
 #pragma once
 
-#include "input/analysis_model.h"
 #include "io/table.h"
+#include "model/analysis_model.h"
 
 namespace tavro {
 

@@ -9,11 +9,11 @@
 // `generateQwCurve` left there.
 #pragma once
 
-#include "input/analysis_model.h"
-#include "input/pile_table.h"
 #include "io/error_code.h"
 #include "io/table.h"
-#include "pile/node_table.h"
+#include "model/analysis_model.h"
+#include "model/node_table.h"
+#include "model/pile_table.h"
 #include "soil/curve_store.h"
 #include "soil/soil_profile.h"
 #include "soil/transfer_curves.h"

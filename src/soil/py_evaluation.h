@@ -3,10 +3,10 @@
 // switched to a curve-output mode, the complete p-y curve at one coordinate.
 #pragma once
 
-#include "input/analysis_model.h"
 #include "io/error_code.h"
 #include "io/table.h"
-#include "pile/node_table.h"
+#include "model/analysis_model.h"
+#include "model/node_table.h"
 #include "soil/soil_profile.h"
 
 namespace tavro {

@@ -21,7 +21,7 @@
 
 #include "io/channels.h"
 #include "io/numeric.h"
-#include "run/line_writer.h"
+#include "protocol/line_writer.h"
 #include "soil/py_evaluation.h"
 
 namespace tavro {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "io/channels.h"
-#include "run/unit_labels.h"
+#include "protocol/unit_labels.h"
 #include "soil/py_evaluation.h"
 #include "soil/soil_profile.h"
 #include "test_support.h"

@@ -2,9 +2,9 @@
 // and the queries that read a property at a coordinate of the layer frame.
 #pragma once
 
-#include "input/analysis_model.h"
 #include "io/error_code.h"
 #include "io/table.h"
+#include "model/analysis_model.h"
 
 namespace tavro {
 
@@ -15,21 +15,6 @@ inline constexpr int kMaxProfilePoints = 2 * kMaxSoilLayers;
 inline constexpr ErrorCode kUnitWeightBeyondProfile = 22;
 inline constexpr ErrorCode kStrengthBeyondProfile = 23;
 inline constexpr ErrorCode kFrictionAngleBeyondProfile = 24;
-
-/// `SoilType` codes.
-enum SoilType : int {
-  kSoftClay = 1,
-  kStiffClayWithFreeWater = 2,
-  kStiffClayWithoutFreeWater = 3,
-  kSand = 4,
-  kUserCurves = 5,
-  kVuggyLimestone = 6,
-  kSilt = 7,
-  kApiSand = 8,
-  kWeakRock = 9,
-  kStiffClayInitialK = 10,
-  kLiquefiedSand = 11,
-};
 
 /// The property point table: point 2L-1 is the top of layer L, point 2L its bottom, so a layer
 /// boundary is two points with equal abscissa. Built once per run, read by every criterion.

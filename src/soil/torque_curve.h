@@ -3,9 +3,9 @@
 // takes the place of the axial one, and the tip carries no torque.
 #pragma once
 
-#include "input/analysis_model.h"
-#include "input/pile_table.h"
 #include "io/error_code.h"
+#include "model/analysis_model.h"
+#include "model/pile_table.h"
 #include "soil/curve_store.h"
 #include "soil/load_transfer.h"
 #include "soil/soil_profile.h"

@@ -6,11 +6,11 @@
 // Every constant is the widened single-precision value, and pi is 3.1416 here.
 #pragma once
 
-#include "input/analysis_model.h"
-#include "input/pile_table.h"
 #include "io/error_code.h"
 #include "io/numeric.h"
 #include "io/table.h"
+#include "model/analysis_model.h"
+#include "model/pile_table.h"
 #include "soil/soil_profile.h"
 
 namespace tavro {

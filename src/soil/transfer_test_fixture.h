@@ -9,7 +9,7 @@
 #include <string>
 
 #include "io/channels.h"
-#include "run/unit_labels.h"
+#include "protocol/unit_labels.h"
 #include "soil/curve_store.h"
 #include "soil/load_transfer.h"
 #include "soil/soil_profile.h"
