@@ -49,10 +49,6 @@ void convertPileAngles(const AnalysisModel& m, PileTable& piles);
 /// moment of area below 1.0E-10 replaced by 0.0491·d⁴, and the bending stiffnesses E·I.
 void buildSectionProperties(const AnalysisModel& m, SectionProperties& sections);
 
-/// Table K: the group reduction factors. The user factors (option 2) are already in the
-/// factor tables; the estimated ones (options 1 and 3) are not in this version: 198.
-ErrorCode prepareReductionFactors(const AnalysisModel& m);
-
 // ---- The pass -----------------------------------------------------------------------------
 
 /// The whole preparation of one run, after the reader. Returns 0 or the code that ends the run.
