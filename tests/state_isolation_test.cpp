@@ -155,5 +155,37 @@ TEST_F(StateIsolation, AxialLoadVariationOfTwoIsTheSameAsOne) {
   EXPECT_NE(one[0], off[0]);  // the switch does change the results
 }
 
+// No group reduction factor survives a run: two piles in line at 3 diameters, once with factors
+// estimated from the cap movement, once without factors (with factor columns that option 2
+// would use), each gives the same files before and after the other.
+TEST_F(StateIsolation, ReductionFactorsOfOneRunDoNotReachTheNext) {
+  const std::vector<LayerText> layers = {
+      {1, 0, 180, "0.0318 4.0 0.0 0.0 0.0 0.02 0.0 0.0 0.0"},
+      {4, 180, 1200, "0.0365 0.0 34.0 60.0 0.0 0.0 0.0 0.0 0.0"}};
+  auto group = [&](int option) {
+    std::string text = inputFile(0.0, layers);
+    const std::string control = "1 3 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+    text.replace(text.find(control), control.size(),
+                 "1 3 0 0 0 0 0 " + std::to_string(option) + " 0 0 0 0 0 0 0 0\n");
+    const std::size_t from = text.find("D - PILE GROUPS\n");
+    const std::size_t to = text.find("E1 - PILE PROPERTIES\n");
+    std::string piles = "D - PILE GROUPS\n2\n";
+    for (const char* y : {"0.0", "48.0"}) {
+      piles += "2 2 1 0 0 0 0 0\n0.0 0.0 0.5 0.5 0.5 0.5 1.0\n0.0 " + std::string(y) +
+               " 0.0 0.0 90.0 0.0\n";
+    }
+    return text.replace(from, to - from, piles);
+  };
+  const std::vector<std::string> none = run(group(0));
+  const std::vector<std::string> estimated = run(group(1));
+  const std::vector<std::string> noneAgain = run(group(0));
+  const std::vector<std::string> estimatedAgain = run(group(1));
+  for (std::size_t f = 0; f < none.size(); ++f) {
+    EXPECT_TRUE(none[f] == noneAgain[f]) << kOutputs[f] << " differs after estimated factors";
+    EXPECT_TRUE(estimated[f] == estimatedAgain[f]) << kOutputs[f] << " differs when run again";
+  }
+  EXPECT_NE(none[0], estimated[0]);  // the factors do change the results
+}
+
 }  // namespace
 }  // namespace tavro

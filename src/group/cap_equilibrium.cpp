@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "group/cap_passive.h"
+#include "group/reduction_factors.h"
 #include "io/channels.h"
 #include "io/free_format_input.h"
 #include "io/numeric.h"
@@ -128,7 +129,18 @@ struct CaseState {
   int lastIncrementIterations = 0;  // of the last converged increment
   CapPassiveForce passive{};           // of the last iteration
   CapPassiveForce convergedPassive{};  // of the last converged increment
+  // The cap displacement and applied load the reduction factors were formed from in the last
+  // iteration, and in the iteration that converged last: the report reuses the latter.
+  Vector6 factorD{};
+  Vector6 factorF{};
+  Vector6 convergedFactorD{};
+  Vector6 convergedFactorF{};
 };
+
+/// The group reduction factors for the cap displacement D and the applied load F.
+void updateFactors(PileEvaluationServices& s, const Vector6& D, const Vector6& F) {
+  updateReductionFactors(s.model, s.piles, s.response.sections, D[1], D[2], F[1], F[2]);
+}
 
 /// The load factor the case starts from and the smallest step it may halve to, so that no case
 /// needs more than 1/minimum increments. An increment factor above 1, or not above 0, would
@@ -171,6 +183,12 @@ ErrorCode iterate(PileEvaluationServices& s, const CapCase& c, CaseState& st, in
   writeProgressRecord(c, st.step, st.currentFactor, k);
   if (stopRequested()) return kStoppedByUser;
 
+  Vector6 F{};
+  for (int i = 0; i < 6; ++i) F[i] = st.currentFactor * st.total[i];
+  updateFactors(s, st.D, F);
+  st.factorD = st.D;
+  st.factorF = F;
+
   openChannel(kPileFailureWork, runFiles().fileOf(kPileFailureWork), OpenMode::TextOutput);
   failures.reporting = true;
   ErrorCode rc = evaluateAllPiles(s, st.D, st.R);
@@ -178,8 +196,6 @@ ErrorCode iterate(PileEvaluationServices& s, const CapCase& c, CaseState& st, in
   closeChannel(kPileFailureWork);
   if (rc != kOk) return rc;
 
-  Vector6 F{};
-  for (int i = 0; i < 6; ++i) F[i] = st.currentFactor * st.total[i];
   Matrix6 K{};
   if (rc = assembleCapStiffness(s, st.D, K); rc != kOk) return rc;
   if (capPassiveOn(m)) {
@@ -242,6 +258,8 @@ void acceptIncrement(CaseState& st, int k) {
   st.anyConverged = true;
   st.lastIncrementIterations = k;
   st.convergedPassive = st.passive;
+  st.convergedFactorD = st.factorD;
+  st.convergedFactorF = st.factorF;
   ++st.increments;
   st.currentFactor += st.stepFactor;
   if (st.currentFactor > 1.0 && st.lastConvergedFactor < 1.0) st.currentFactor = 1.0;
@@ -474,6 +492,9 @@ ErrorCode solveCapEquilibrium(PileEvaluationServices& s, const CapCase& c, CapSo
     return kOk;
   }
   st.D = st.converged;
+  // A failed attempt after the last converged increment may have changed the factors: the
+  // report shows, and its piles use, those of the state it reports.
+  updateFactors(s, st.convergedFactorD, st.convergedFactorF);
   const ErrorCode rc = reportResults(s, c, st, outcome);
   out.displacement = st.D;
   out.reaction = st.R;

@@ -312,3 +312,63 @@ TEST_F(ResultTablesTest, NonFiniteResultsShowInTheExtremes) {
 
 }  // namespace
 }  // namespace tavro
+
+namespace tavro {
+namespace {
+
+// The multipliers under Table L, to the report and the summary: user factors (option 2)
+// combined by the cap movement, which is along Y here (wY = 1); estimated for a predefined
+// movement (option 3), kept as the preparation left them; nothing without an option.
+TEST_F(ResultTablesTest, ReductionFactorBlockLaidOutByHand) {
+  const std::string title =
+      "       REDUCTION FACTORS FOR CLOSELY-SPACED PILE GROUPS, COMBINED Y AND Z DIRECTIONS";
+  const std::string columns = "            GROUP NO     P-FACTOR     Y-FACTOR        ";
+  auto row = [](int g, const std::string& p) {
+    return blanks(12) + "    " + std::to_string(g) + blanks(5) + p + " " + "      1.0000 ";
+  };
+  struct Case {
+    int option;
+    std::string estimate;  // the second heading line; empty: no block
+    std::string p;
+  };
+  const Case cases[] = {
+      {0, "", ""},
+      {2, "       ESTIMATED USING MOVEMENT IN THE DIRECTION OF PILE CAP DISPLACEMENTS",
+       "      0.8000"},
+      {3, "       ESTIMATED USING A PREDEFINED MOVEMENT", "      0.5000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    for (int channel : {kReport, kSummaryFile}) {
+      ASSERT_TRUE(openChannel(channel, dir.file(std::to_string(channel)), OpenMode::TextOutput));
+    }
+    resetRunConstants(*m);
+    m->control.reductionFactorOption = c.option;
+    for (int g = 1; g <= 4; ++g) {
+      m->pileFactors[kPFactorYCopy][g] = 0.8;
+      m->pileFactors[kPFactorZ][g] = 0.6;
+      if (c.option == 3) m->pileFactors[kPMultiplierY][g] = 0.5;
+    }
+    squareGroup();
+    CapSolution out;
+    ASSERT_EQ(solve({0, 4000.0, 0, 0, 0, 0}, out), kOk);
+    for (int channel : {kReport, kSummaryFile}) {
+      const std::vector<std::string> text = lines(channel);
+      const std::size_t at = lineHolding(text, "REDUCTION FACTORS FOR CLOSELY-SPACED");
+      if (c.estimate.empty()) {
+        EXPECT_EQ(at, text.size());
+        continue;
+      }
+      ASSERT_GE(at, 1u);
+      const std::vector<std::string> block(text.begin() + static_cast<long>(at) - 1,
+                                           text.begin() + static_cast<long>(at) + 9);
+      EXPECT_EQ(block, (std::vector<std::string>{"", title, c.estimate, blanks(40), columns, "",
+                                                 row(1, c.p), row(2, c.p), row(3, c.p),
+                                                 row(4, c.p)}))
+          << channel;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavro

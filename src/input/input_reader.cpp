@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -363,6 +364,8 @@ class InputReader {
     }
     return kOk;
   }
+  ErrorCode checkUserFactors(int i,
+                             std::initializer_list<std::pair<std::string_view, double>> factors);
   ErrorCode checkDistributedLoadSets();
   ErrorCode checkDistributedLoadPiles();
   ErrorCode checkPileProperties();
@@ -785,6 +788,24 @@ ErrorCode InputReader::readPileGroups() {
   return checkDistributedLoadPiles();
 }
 
+// The user reduction factors of pile row i, on the line just read: a factor of zero or below
+// would divide a deflection by zero or turn the p-y curve over.
+ErrorCode InputReader::checkUserFactors(
+    int i, std::initializer_list<std::pair<std::string_view, double>> factors) {
+  if (m_.control.reductionFactorOption != 2) return kOk;
+  for (const auto& [name, value] : factors) {
+    if (value > 0.0) continue;
+    const std::string field = std::string(name) + " of pile group " + std::to_string(i);
+    if (ErrorCode rc = realOutOfRange(lastLine(), field, value,
+                                      "above 0 with user reduction factors "
+                                      "(reductionFactorOption 2)");
+        rc != kOk) {
+      return rc;
+    }
+  }
+  return kOk;
+}
+
 ErrorCode InputReader::readPileGroup3D(int i) {
   PileGroup& g = m_.pileGroups[i];
   if (!in_.read("connectY", g.connectY, "connectZ", g.connectZ, "property", g.property,
@@ -794,10 +815,16 @@ ErrorCode InputReader::readPileGroup3D(int i) {
     return readFailed();
   }
   pileRowLine(i) = lastLine();
+  m_.pileRowLines[i] = lastLine();
   if (!in_.read("springY", g.springY, "springZ", g.springZ, "pFactorY", g.pFactorY, "yFactorY",
                 g.yFactorY, "pFactorZ", g.pFactorZ, "yFactorZ", g.yFactorZ, "axialLoadFactor",
                 g.axialLoadFactor)) {
     return readFailed();
+  }
+  if (ErrorCode rc = checkUserFactors(i, {{"pFactorY", g.pFactorY}, {"yFactorY", g.yFactorY},
+                                           {"pFactorZ", g.pFactorZ}, {"yFactorZ", g.yFactorZ}});
+      rc != kOk) {
+    return rc;
   }
   if (!in_.read("x", g.x, "y", g.y, "z", g.z, "alpha", g.alpha, "beta", g.beta, "ground",
                 g.ground)) {
@@ -815,9 +842,14 @@ ErrorCode InputReader::readPileRow2D(int i) {
     return readFailed();
   }
   pileRowLine(i) = lastLine();
+  m_.pileRowLines[i] = lastLine();
   if (!in_.read("spring", r.spring, "pileSpacing", r.pileSpacing, "pFactor", r.pFactor,
                 "yFactor", r.yFactor, "axialLoadFactor", r.axialLoadFactor)) {
     return readFailed();
+  }
+  if (ErrorCode rc = checkUserFactors(i, {{"pFactor", r.pFactor}, {"yFactor", r.yFactor}});
+      rc != kOk) {
+    return rc;
   }
   if (!in_.read("vertical", r.vertical, "horizontal", r.horizontal, "slope", r.slope, "ground",
                 r.ground)) {

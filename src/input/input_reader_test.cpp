@@ -1227,6 +1227,22 @@ TEST_F(InputReaderTest, OutOfRangeValuesAndMissingRowsAreRejected) {
        "2 3",
        "the number of values per point line of layer 1 = 3, allowed 9 or more (the sand "
        "criterion reads the p-y subgrade modulus k, value 4)"},
+      {"a user y-factor of zero",
+       [](InputText& t) {
+         t.control = controlRecord("1 3 0 0 0 0 0 2 0 0 0 0 0 0 0 0");
+         replaceIn(t.groups, "0.0 0.0 1.0 1.0 1.0 1.0 1.0\n", "0.0 0.0 1.0 1.0 1.0 0.0 1.0\n");
+       },
+       "0.0 0.0 1.0 1.0 1.0 0.0 1.0",
+       "yFactorZ of pile group 1 = 0, allowed above 0 with user reduction factors "
+       "(reductionFactorOption 2)"},
+      {"a negative user p-factor of a two-dimensional row",
+       [](InputText& t) {
+         t.control = controlRecord("1 2 0 0 0 0 0 2 0 0 0 0 0 0 0 0");
+         t.groups = "D\n1\n2 3 1 0 0 0\n0.0 36.0 -0.5 1.0 1.0\n0.0 0.0 14.0 0.0\n";
+       },
+       "0.0 36.0 -0.5 1.0 1.0",
+       "pFactor of pile group 1 = -0.5, allowed above 0 with user reduction factors "
+       "(reductionFactorOption 2)"},
       {"a clay without its strain at 50 % stress, curves given",
        [](InputText& t) {
          t.control = controlRecord("1 3 0 0 0 1 1 0 0 0 0 0 0 0 0 0");
@@ -1293,6 +1309,10 @@ TEST_F(InputReaderTest, ValuesThatMeanSomethingAreAccepted) {
          t.control = controlRecord("1 3 0 0 0 0 0 0 1 0 0 0 0 0 0 0");
          replaceIn(t.properties, "29000000.0 0 0\n", "29000000.0 0 1\n");
          t.optional = "J\n1\n1 1\n0.0\n2 2\n0.0 0.0\n5.0E6 1.0E-3\n";
+       }},
+      {"factor columns of zero without user factors",
+       [](InputText& t) {
+         replaceIn(t.groups, "0.0 0.0 1.0 1.0 1.0 1.0 1.0\n", "0.0 0.0 0.0 0.0 0.0 0.0 1.0\n");
        }},
       {"a two-dimensional run never reads nlEISetZ",
        [](InputText& t) {

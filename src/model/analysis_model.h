@@ -600,6 +600,9 @@ struct AnalysisModel {
   int nPileGroups;
   Table<PileGroup, kMaxPileGroups> pileGroups;  // analysisType 3
   Table<PileRow, kMaxPileGroups> pileRows;      // analysisType 2
+  /// The input line of each pile row's first record, for the messages of later checks; 0 for
+  /// a row not read from a file.
+  Table<int, kMaxPileGroups> pileRowLines;
 
   /// The six per-pile factor tables (PileFactorTable numbers), 1.0 at the start of every run.
   Table<Table<double, kMaxPileGroups>, 6> pileFactors;

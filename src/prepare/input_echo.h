@@ -71,4 +71,12 @@ void echoGeneratedTorqueCurves(const AnalysisModel& m, const CurveStore& store);
 /// Tables J, J1 and J2, each when its switch is on.
 void echoBendingDepthAndMovementTables(const AnalysisModel& m);
 
+/// Table K, when a reduction factor option is on: the factors the run starts with. Options 1
+/// and 3 show the estimate's pile `diameter`; the headings of an estimate show the sense of
+/// `movementY` and `movementZ` (option 1 the forces of load case 1, option 3 the defined
+/// movement). Three-dimensional runs show the factors of each direction, two-dimensional ones
+/// the multipliers.
+void echoReductionFactors(const AnalysisModel& m, const PileTable& piles, double diameter,
+                          double movementY, double movementZ);
+
 }  // namespace tavro

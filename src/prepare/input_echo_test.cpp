@@ -445,6 +445,20 @@ TEST_F(EchoTest, ThreeDimensionalExample) {
                       "1.6396E+10  6.0080E+06  3.6520E+05 "));
   EXPECT_TRUE(hasLine("        2         2          WIND ON THE PIER, CYCLIC            1.00000 "));
   EXPECT_TRUE(hasLine("         3 LAYER(S) OF SOIL"));
+
+  // Table K, estimated for the load of case 1 (its Y force positive, no Z force): 16 in piles
+  // in two lines along Y at 90 in (5.625 diameters), 96 in (6 diameters) apart along Z. Along Y
+  // pile 1 trails pile 2, 0.48·5.625^0.38 = 0.9253, and pile 3 leads, 1; along Z pile 1 trails
+  // pile 4, 0.48·6^0.38 = 0.9483, and pile 4 leads, 0.70·6^0.26 above 1. Skewed pairs lie
+  // beyond 8 diameters.
+  EXPECT_TRUE(hasLine("       PILE DIAMETER =     16.000  IN"));
+  EXPECT_TRUE(hasLine("       ESTIMATED ASSUMING MOVEMENT IN THE DIRECTION OF Y-FORCE (+)"));
+  const Lines y = block("REDUCTION FACTORS FOR CLOSELY-SPACED PILE GROUPS ALONG Y-DIRECTION", 9);
+  EXPECT_EQ(y[5], "                1           0.9253       1.0000 ");
+  EXPECT_EQ(y[7], "                3           1.0000       1.0000 ");
+  const Lines z = block("REDUCTION FACTORS FOR CLOSELY-SPACED PILE GROUPS ALONG Z-DIRECTION", 10);
+  EXPECT_EQ(z[5], "                1           0.9483       1.0000 ");
+  EXPECT_EQ(z[8], "                4           1.0000       1.0000 ");
 }
 
 TEST_F(EchoTest, GeneratedCurvesOfTheExampleInTheReportAndThePlotDataFile) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "group/pile_geometry.h"
+#include "group/reduction_factors.h"
 #include "io/numeric.h"
 #include "prepare/input_echo.h"
 #include "soil/load_transfer.h"
@@ -45,6 +47,9 @@ void copyPileGroup(AnalysisModel& m, int i, PileTableRow& row) {
   row.beta = g.beta;
   row.ground = g.ground;
   row.multiplicity = 1.0;
+  // Only the user factors option reads the factor columns; the other options leave the
+  // multipliers at 1 or estimate them.
+  if (m.control.reductionFactorOption != 2) return;
   m.pileFactors[kPMultiplierY][i] = g.pFactorY;
   m.pileFactors[kPFactorYCopy][i] = g.pFactorY;
   m.pileFactors[kYMultiplierY][i] = g.yFactorY;
@@ -70,6 +75,7 @@ void copyPileRow(AnalysisModel& m, int i, PileTableRow& row) {
   row.y = r.horizontal;
   row.alpha = r.slope;
   row.ground = r.ground;
+  if (m.control.reductionFactorOption != 2) return;
   m.pileFactors[kPMultiplierY][i] = r.pFactor;
   m.pileFactors[kYMultiplierY][i] = r.yFactor;
 }
@@ -147,15 +153,6 @@ void convertPileAngles(const AnalysisModel& m, PileTable& piles) {
   }
 }
 
-ErrorCode prepareReductionFactors(const AnalysisModel& m) {
-  const int option = m.control.reductionFactorOption;
-  if (option == 1 || option == 3) {
-    setErrorDetail("ESTIMATED REDUCTION FACTORS");
-    return kNotAvailable;
-  }
-  return kOk;
-}
-
 ErrorCode prepareModel(AnalysisModel& m, const PreparedTables& tables) {
   PileTable& piles = tables.piles;
   echoOpening(m);
@@ -211,8 +208,18 @@ ErrorCode prepareModel(AnalysisModel& m, const PreparedTables& tables) {
   echoGeneratedTorqueCurves(m, curveStore());
   echoBendingDepthAndMovementTables(m);
 
-  // Table K.
-  return prepareReductionFactors(m);
+  // Table K: the factors the run starts with, then their echo. Option 1 estimates them for
+  // the equivalent load at the origin of load case 1.
+  Vector6 load{};
+  if (m.control.reductionFactorOption == 1 && m.nLoadCases >= 1) {
+    load = buildCaseLoads(m, piles, 1, pileLoads());
+  }
+  FactorBasis basis{};
+  if (ErrorCode rc = prepareReductionFactors(m, piles, tables.sections, load, basis); rc != kOk) {
+    return rc;
+  }
+  echoReductionFactors(m, piles, basis.diameter, basis.movementY, basis.movementZ);
+  return kOk;
 }
 
 int handOverToDriver(AnalysisModel& m) {

@@ -1,7 +1,8 @@
 // Model preparation: the working data every analysis reads, derived from the input tables in
 // one pass, table by table, so that each table's echo in the report can stand in front of its
 // derivation: the cap width, the default stiffness levels, the pile table with the cap element
-// and `PI`, the angles in radians, the section properties and the soil profile.
+// and `PI`, the angles in radians, the section properties, the soil profile, the generated
+// curves and the group reduction factors the run starts with.
 #pragma once
 
 #include "io/error_code.h"
@@ -29,8 +30,8 @@ void prepareCap(AnalysisModel& m, PileTable& piles);
 void prepareLoadCase(LoadCase& loadCase);
 
 /// Table D: the pile table rows copied from the pile rows of the run (angles still in degrees),
-/// and the user reduction factors into the per-pile factor tables. A row's axial load factor
-/// is 1.0 unless `axialLoadFactorOn` is set.
+/// and, with user reduction factors (option 2) only, the factor columns into the per-pile
+/// factor tables. A row's axial load factor is 1.0 unless `axialLoadFactorOn` is set.
 void buildPileTable(AnalysisModel& m, PileTable& piles);
 
 /// Table D: the cap element after the last pile, and `PI` = 2·asin(1) when the run has piles.
@@ -46,10 +47,6 @@ void keepPlaneGeometry(const AnalysisModel& m, PileTable& piles);
 void convertPileAngles(const AnalysisModel& m, PileTable& piles);
 
 // Table E: buildSectionProperties, beside the section properties (model/pile_table.h).
-
-/// Table K: the group reduction factors. The user factors (option 2) are already in the
-/// factor tables; the estimated ones (options 1 and 3) are not in this version: 198.
-ErrorCode prepareReductionFactors(const AnalysisModel& m);
 
 // ---- The pass -----------------------------------------------------------------------------
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
 
 namespace tavro {
 namespace {
@@ -34,6 +36,16 @@ class ModelPreparationTest : public ::testing::Test {
     g.alpha = alpha;
     g.beta = beta;
     return g;
+  }
+  /// Pile property 1 of one uniform section with diameter d.
+  void giveDiameter(double d) {
+    m.nPileProperties = 1;
+    m.pileProperties[1].nSections = 1;
+    m.pileProperties[1].increments = 10;
+    m.pileProperties[1].length = 100.0;
+    m.pileProperties[1].sections[1].crossSection = 1;
+    m.nCrossSections = 1;
+    m.crossSections[1].values[kDiameter] = d;
   }
   SoilLayer& addLayer(int type, double top, double bottom) {
     SoilLayer& s = m.soilLayers[++m.nSoilLayers];
@@ -104,6 +116,7 @@ TEST_F(ModelPreparationTest, PileTableWithTheCapElementInThreeDimensions) {
   m.cap.capLength = 240.0;
   m.cap.capWidth = 144.0;
   m.cap.capThickness = 48.0;
+  m.control.reductionFactorOption = 2;
 
   ASSERT_EQ(prepare(), kOk);
   ASSERT_EQ(piles->NPILES, 2);
@@ -201,6 +214,7 @@ TEST_F(ModelPreparationTest, TwoDimensionalRowsAndTheirPlaneGeometry) {
   r.ground = 3.0;
   m.cap.capThickness = 36.0;
   m.control.axialLoadFactorOn = 1;
+  m.control.reductionFactorOption = 2;
   ASSERT_EQ(prepare(), kOk);
 
   const PileTableRow& p = (*piles)[1];
@@ -307,18 +321,98 @@ TEST_F(ModelPreparationTest, SoilProfileIsBuiltWithThePiOfThePileArrangement) {
   EXPECT_EQ(soil->frictionAngle[2], 36.0 * kPi / 180.0);
 }
 
-TEST_F(ModelPreparationTest, EstimatedReductionFactorsAreNotInThisVersion) {
-  struct Case {
-    int option;
-    ErrorCode code;
-  };
-  for (const Case& c : {Case{0, kOk}, Case{1, kNotAvailable}, Case{2, kOk}, Case{3, kNotAvailable}}) {
-    clearErrorDetail();
-    m.control.reductionFactorOption = c.option;
-    EXPECT_EQ(prepare(), c.code) << c.option;
-    EXPECT_EQ(errorDetail(), c.code == kOk ? "" : "ESTIMATED REDUCTION FACTORS");
+// The estimated options start the run with factors of the layout: two piles in line along Y at
+// 3 diameters, the movement defined toward +Y. Along Y the leading pile (at Y = 72) gets
+// 0.70·3^0.26 and the trailing one 0.48·3^0.38; along Z they stand side by side,
+// 0.64·3^0.34 each; the weights (1, 0) make the multipliers the Y factors.
+TEST_F(ModelPreparationTest, EstimatedFactorsOfTheLayout) {
+  const double leading = 0.70 * std::pow(3.0, 0.26);
+  const double trailing = 0.48 * std::pow(3.0, 0.38);
+  const double side = 0.64 * std::pow(3.0, 0.34);
+  addPile(0.0, 0.0, 0.0, 0.0, 90.0);
+  addPile(0.0, 72.0, 0.0, 0.0, 90.0);
+  giveDiameter(24.0);
+  m.control.reductionFactorOption = 3;
+  m.control.definedMovementY = 1.0;
+  m.control.definedMovementZ = 0.0;
+  ASSERT_EQ(prepare(), kOk) << errorDetail();
+  EXPECT_NEAR(m.pileFactors[kPFactorYCopy][1], trailing, 1e-6);
+  EXPECT_NEAR(m.pileFactors[kPFactorYCopy][2], leading, 1e-6);
+  EXPECT_NEAR(m.pileFactors[kPFactorZ][1], side, 1e-6);
+  EXPECT_NEAR(m.pileFactors[kPFactorZ][2], side, 1e-6);
+  EXPECT_NEAR(m.pileFactors[kPMultiplierY][1], trailing, 1e-6);
+  EXPECT_NEAR(m.pileFactors[kPMultiplierY][2], leading, 1e-6);
+  for (int table : {kYMultiplierY, kYFactorYCopy, kYFactorZ}) {
+    EXPECT_EQ(m.pileFactors[table][1], 1.0);
+    EXPECT_EQ(m.pileFactors[table][2], 1.0);
   }
+}
+
+// Piles at one place would get a factor of 0, which takes their soil away: the estimated
+// options stop before the analysis and name both rows and their lines.
+TEST_F(ModelPreparationTest, CoincidentPilesNeedUserFactors) {
+  for (int option : {1, 3}) {
+    resetRunConstants(m);
+    m.nPileGroups = 0;
+    m.control.reductionFactorOption = option;
+    addPile(0.0, 0.0, 0.0, 0.0, 90.0);
+    addPile(0.0, 36.0, 0.0, 0.0, 90.0);
+    addPile(0.0, 36.0, 0.0, 0.0, 90.0);
+    m.pileRowLines[1] = 30;
+    m.pileRowLines[2] = 40;
+    m.pileRowLines[3] = 52;
+    giveDiameter(12.0);
+    clearErrorDetail();
+    EXPECT_EQ(prepare(), kRangeError) << option;
+    EXPECT_NE(errorDetail().find("pile groups 2 and 3 (lines 40 and 52)"), std::string::npos)
+        << errorDetail();
+    EXPECT_NE(errorDetail().find("need user factors (reductionFactorOption 2)"),
+              std::string::npos);
+  }
+  // With user factors the same layout runs.
+  m.control.reductionFactorOption = 2;
+  for (int g = 1; g <= 3; ++g) {
+    PileGroup& p = m.pileGroups[g];
+    p.pFactorY = p.yFactorY = p.pFactorZ = p.yFactorZ = 0.5;
+  }
+  EXPECT_EQ(prepare(), kOk);
+
+  // A two-dimensional row of two piles at zero spacing.
+  m.control.analysisType = 2;
+  m.control.reductionFactorOption = 1;
+  m.pileRows[1] = PileRow{};
+  m.pileRows[1].pileCount = 2;
+  m.pileRows[1].property = 1;
+  m.nPileGroups = 1;
+  m.pileRowLines[1] = 7;
   clearErrorDetail();
+  EXPECT_EQ(prepare(), kRangeError);
+  EXPECT_NE(errorDetail().find("pile group 1 (line 7) stands for piles at one place"),
+            std::string::npos)
+      << errorDetail();
+  clearErrorDetail();
+}
+
+// Without reduction factors every pile is analysed with multipliers of 1, whatever a front end
+// left in the factor columns of the pile rows (zeros would take the soil away).
+TEST_F(ModelPreparationTest, NoReductionFactorsMeansMultipliersOfOne) {
+  for (int type : {3, 2}) {
+    resetRunConstants(m);
+    m.nPileGroups = 0;
+    m.control.analysisType = type;
+    m.control.reductionFactorOption = 0;
+    PileGroup& g = addPile(0.0, 0.0, 0.0, 0.0, 90.0);
+    g.pFactorY = g.yFactorY = g.pFactorZ = g.yFactorZ = 0.0;
+    m.pileRows[1] = PileRow{};
+    m.pileRows[1].pileCount = 1;
+    m.pileRows[1].property = 1;
+    m.pileRows[1].pFactor = 0.0;
+    m.pileRows[1].yFactor = 0.0;
+    ASSERT_EQ(prepare(), kOk);
+    for (int table = 1; table <= 6; ++table) {
+      EXPECT_EQ(m.pileFactors[table][1], 1.0) << "type " << type << ", table " << table;
+    }
+  }
 }
 
 TEST_F(ModelPreparationTest, HandOverClearsThePrintedCurvesSwitch) {
