@@ -1,6 +1,7 @@
 #include "soil/py_evaluation.h"
 
 #include "soil/clay_criteria.h"
+#include "soil/rock_criteria.h"
 #include "soil/sand_criteria.h"
 
 namespace tavro {
@@ -59,11 +60,9 @@ ErrorCode evaluateLayer(PyEvaluation& e, int k, int type) {
       setErrorDetail("USER-DEFINED P-Y CURVES IN A SOIL LAYER");
       return kNotAvailable;
     case kVuggyLimestone:
-      setErrorDetail("VUGGY LIMESTONE CRITERION");
-      return kNotAvailable;
+      return vuggyLimestoneCurves(e, k);
     case kWeakRock:
-      setErrorDetail("WEAK ROCK CRITERION");
-      return kNotAvailable;
+      return weakRockCurves(e, k);
     default:
       return softClayCurves(e, k);
   }

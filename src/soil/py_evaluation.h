@@ -108,9 +108,9 @@ struct DepthFactors {
 DepthFactors lookupDepthFactors(const AnalysisModel& m, int set, double depth);
 
 /// Evaluates every layer the current pile reaches with the criterion of its soil type. The
-/// result is 0, or the code that stopped the evaluation (22, 23, 24 from the profile, 28, 29,
-/// 30 from the silt and API sand criteria, 105 for a property that would divide by zero, 198
-/// for a criterion this version does not have).
+/// result is 0, or the code that stopped the evaluation (22, 23, 24 from the profile; 21, 28,
+/// 29, 30 from the weak rock, silt and API sand criteria; 105 for a property that would divide
+/// by zero; 198 for a user-curve layer, which this version does not evaluate).
 ErrorCode evaluateLayerCurves(PyEvaluation& e);
 
 }  // namespace tavro
