@@ -42,7 +42,7 @@ TEST_F(PyEvaluationTest, DepthFactorsOutsideAndInsideTheirRange) {
   }
 }
 
-TEST_F(PyEvaluationTest, OtherCodesRunSoftClayAndUserCurveLayersStop) {
+TEST_F(PyEvaluationTest, OtherCodesRunSoftClayAndUserCurveLayersNeedASet) {
   // Soft clay reference at z = 5 (as in the clay tests: pu = 8.6, y50 = 0.1).
   const Point clay{0.01, 1.0, 0.0, 0.0, 0.02};
   for (int type : {1, 0, 12, -3}) {
@@ -64,8 +64,8 @@ TEST_F(PyEvaluationTest, OtherCodesRunSoftClayAndUserCurveLayersStop) {
   clearErrorDetail();
   layer(kUserCurves, 0.0, 40.0, clay);
   pile(4, 1.0, 0.0, 1.0, 0.01);
-  EXPECT_EQ(analyse(), kNotAvailable);
-  EXPECT_EQ(errorDetail(), "USER-DEFINED P-Y CURVES IN A SOIL LAYER");
+  EXPECT_EQ(analyse(), kRangeError);
+  EXPECT_EQ(errorDetail(), "PILE GROUP 1 HAS NO P-Y CURVE SET FOR SOIL LAYER 1");
   // A pile that does not reach such a layer runs.
   m->nSoilLayers = 0;
   layer(kSoftClay, 0.0, 10.0, clay);

@@ -37,7 +37,7 @@ class PyFixture : public ::testing::Test {
     m->current.loadingType = 1;
     m->current.cycles = 1.0;
     resetPyEvaluation(*ctx, *cache);
-    ctx->group = {1, 1, 0.0, 0.0, 0, 1.0, 1.0};
+    ctx->group = {1, 1, 0.0, 0.0, 0, 1.0, 1.0, 0};
   }
   void TearDown() override {
     closeAllChannels();
