@@ -136,5 +136,20 @@ TEST_F(InputCurves, WholePileFromASet) {
             std::string::npos);
 }
 
+// With the cap resistance option 1 the cap's reaction is read at 0.99 of the head coordinate
+// with the cap's own deflection, before the multipliers.
+TEST_F(InputCurves, CapReactionFromTheSet) {
+  curveSet(1, {{0.0, 100.0}, {40.0, 300.0}});
+  m->control.capEmbedmentOption = 1;
+  m->cap.capStoredDeflection = 0.2;
+  ctx->group.pMultiplier = 0.5;
+  pile(2, 10.0, 10.0, 1.0, 0.5);  // head at 10
+  PyEvaluation e = evaluation();
+  evaluateInputCurves(e, 1);
+  const double slope = 100.0 + 200.0 * 9.9 / 40.0;
+  expectClose(ctx->capReaction, slope * 0.2, "cap reaction");
+  expectClose(modulus(1), (100.0 + 200.0 * 10.0 / 40.0) * 0.5, "head node, from its own X");
+}
+
 }  // namespace
 }  // namespace tavro
