@@ -186,5 +186,21 @@ TEST_F(RockCriteria, PrintedHeadersAndPoints) {
       << text;
 }
 
+TEST_F(RockCriteria, VuggyLimestonePrintedHeader) {
+  layer(kVuggyLimestone, 0.0, 40.0, {0.01, 2.0, 0.0, 0.0, 0.0});
+  ASSERT_EQ(curve(5.0, 1, kB, {0.001}, PyOutputMode::PrintedCurve), kOk);
+  const std::string text = report();
+  const std::string header = "\n          DEPTH BELOW GS     DIAM        C       \n"
+                             "                IN            IN     LBS/IN**2 \n"
+                             "                5.00          2.000   0.1E+01\n"
+                             "                                      Y                   P\n"
+                             "                                      IN               LBS/IN\n";
+  EXPECT_NE(text.find(header), std::string::npos) << text;
+  // The depth opens the curve in the plot data file.
+  const std::vector<std::string> lines = testing::linesOf(plot());
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(std::stod(lines[0]), 5.0);
+}
+
 }  // namespace
 }  // namespace tavro
