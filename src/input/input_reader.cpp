@@ -371,6 +371,8 @@ class InputReader {
   ErrorCode checkPileProperties();
   ErrorCode checkCrossSections();
   ErrorCode checkPyCurveSets();
+  /// The first layer of user p-y curves that pile row i reaches below its head; 0 none.
+  int userCurveLayerReachedBy(int i) const;
   ErrorCode checkAxialCurves();
   ErrorCode checkTorqueCurves();
   ErrorCode checkMomentCurvatureSets();
@@ -1296,8 +1298,24 @@ ErrorCode InputReader::checkCrossSections() {
 }
 
 ErrorCode InputReader::checkPyCurveSets() {
-  // Without input curves the set number is never looked at.
-  if (m_.control.userPyCurvesOn != 1) return kOk;
+  // A pile that reaches a user-curve layer reads the set |pyCurveSet| there, unless the whole
+  // pile takes its curves from a set.
+  const bool wholePileSets = m_.control.userPyCurvesOn == 1;
+  if (ErrorCode rc = forEachPileRow([&](int i, int line) {
+        const int set = pileRowValue(i, &PileGroup::pyCurveSet, &PileRow::pyCurveSet);
+        if (wholePileSets && set > 0) return kOk;
+        const int layer = userCurveLayerReachedBy(i);
+        if (layer == 0 || (set != 0 && std::abs(set) <= m_.nPyCurveSets)) return kOk;
+        return outOfRange(line, "pyCurveSet", set,
+                          "a set of Table G (with or without a minus sign): pile row " +
+                              std::to_string(i) + " reaches soil layer " +
+                              std::to_string(layer) + " of user p-y curves");
+      });
+      rc != kOk) {
+    return rc;
+  }
+  // Without input curves the set number is never looked at otherwise.
+  if (!wholePileSets) return kOk;
   return forEachPileRow([&](int i, int line) {
     const int set = pileRowValue(i, &PileGroup::pyCurveSet, &PileRow::pyCurveSet);
     if (set == 0) return kOk;  // the soil layers give the curves
@@ -1307,6 +1325,24 @@ ErrorCode InputReader::checkPyCurveSets() {
                       "0, or a set number of " + oneTo(m_.nPyCurveSets, "p-y curve sets") +
                           " with or without a minus sign");
   });
+}
+
+int InputReader::userCurveLayerReachedBy(int i) const {
+  const int property = pileRowValue(i, &PileGroup::property, &PileRow::property);
+  if (property < 1 || property > m_.nPileProperties || property > kMaxPileProperties) return 0;
+  const double length = m_.pileProperties[property].length;
+  // The vertical reach: beta is the angle from the horizontal in a three-dimensional run, the
+  // slope the batter from the vertical in a two-dimensional one.
+  constexpr double kDegree = 3.141592653589793 / 180.0;
+  const double head = pileRowValue(i, &PileGroup::x, &PileRow::vertical);
+  const double reach = is3D() ? length * std::sin(m_.pileGroups[i].beta * kDegree)
+                              : length * std::cos(m_.pileRows[i].slope * kDegree);
+  const double tip = head + std::fabs(reach);
+  for (int k = 1; k <= m_.nSoilLayers && k <= kMaxSoilLayers; ++k) {
+    const SoilLayer& layer = m_.soilLayers[k];
+    if (layer.type == kUserCurves && head < layer.xBottom && tip > layer.xTop) return k;
+  }
+  return 0;
 }
 
 ErrorCode InputReader::checkCurveNumber(int line, std::string_view field, int value,

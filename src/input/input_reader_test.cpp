@@ -991,6 +991,18 @@ TEST_F(InputReaderTest, OutOfRangeValuesAndMissingRowsAreRejected) {
        "1 2 1 -2 0 0 0 5",
        "pyCurveSet = -2, allowed 0, or a set number of 1 to 1 (the p-y curve sets) with or "
        "without a minus sign"},
+      {"user-curve layer reached by a pile without a set",
+       [](InputText& t) { replaceIn(t.soil, "1 1\n", "1 5\n"); }, "1 2 1 0 0 0 0 5",
+       "pyCurveSet = 0, allowed a set of Table G (with or without a minus sign): pile row 1 "
+       "reaches soil layer 1 of user p-y curves"},
+      {"user-curve layer reached by a pile naming a set the input does not hold",
+       [](InputText& t) {
+         replaceIn(t.soil, "1 1\n", "1 5\n");
+         replaceIn(t.groups, "1 2 1 0 0 0 0 5\n", "1 2 1 -3 0 0 0 5\n");
+       },
+       "1 2 1 -3 0 0 0 5",
+       "pyCurveSet = -3, allowed a set of Table G (with or without a minus sign): pile row 1 "
+       "reaches soil layer 1 of user p-y curves"},
       {"input load-settlement curve without Table H",
        [](InputText& t) { replaceIn(t.groups, "1 2 1 0 0 0 0 5\n", "1 2 1 0 1 0 0 5\n"); },
        "1 2 1 0 1 0 0 5", "lsCurve = 1, allowed 0 (generated)"},
@@ -1367,6 +1379,10 @@ TEST_F(InputReaderTest, ValuesThatMeanSomethingAreAccepted) {
        }},
       {"soil types 5, 6 and 9 exist",
        [](InputText& t) {
+         // The user-curve layer reads the set that the pile names.
+         t.control = controlRecord("1 3 0 0 1 0 0 0 0 0 0 0 0 0 0 0");
+         replaceIn(t.groups, "1 2 1 0 0 0 0 5\n", "1 2 1 -1 0 0 0 5\n");
+         t.optional = "G\n1\n1 1\n0.0\n2\n0.0 0.0\n500.0 1.0\n";
          t.soil = "F\n3\n"
                   "1 5\n0.0 120.0\n2 9\n0.036 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n"
                   "0.040 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n"

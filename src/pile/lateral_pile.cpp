@@ -6,6 +6,7 @@
 #include "io/channels.h"
 #include "pile/axial_torsional.h"
 #include "pile/bending_stiffness.h"
+#include "soil/input_curves.h"
 
 namespace tavro {
 
@@ -13,13 +14,6 @@ namespace {
 
 /// Capacities not above this count as none: the capacity ratio is then 0.
 constexpr double kCapacityFloor = 1.0E-14;
-
-/// The input p-y curve sets have an evaluation of their own, which this version does not have
-/// yet: a pile that names a set stops the run with 198.
-ErrorCode evaluateInputCurves(PyEvaluation&, const PileTableRow&) {
-  setErrorDetail("INPUT P-Y CURVE SETS");
-  return kNotAvailable;
-}
 
 double along(double top, double bottom, double fraction) { return top + fraction * (bottom - top); }
 
@@ -435,7 +429,8 @@ ErrorCode pyCurveModuli(PyEvaluation& e, const PileTableRow& pile, SoilModuliSta
     if (stage == SoilModuliStage::Initial) {
       for (int k = 1; k <= nNodes; ++k) t.pyDeflection[nodeSlot(k)] = 0.0;
     }
-    return evaluateInputCurves(e, pile);
+    evaluateInputCurves(e, pile.pyCurveSet);
+    return kOk;
   }
   if (stage == SoilModuliStage::Secant) return evaluateLayerCurves(e);
 
@@ -488,9 +483,15 @@ ErrorCode analyseLateralPile(LateralPileServices& s, const LateralPileInput& in,
                pile.ground,
                pile.depthFactorSet,
                factorRow ? m.pileFactors[kPMultiplierY][g] : 1.0,
-               factorRow ? m.pileFactors[kYMultiplierY][g] : 1.0};
+               factorRow ? m.pileFactors[kYMultiplierY][g] : 1.0,
+               pile.pyCurveSet};
   PyEvaluation e{m, s.profile, ctx, s.equivalentDepths, t};
+  ctx.curvesShort = false;
   if (ErrorCode rc = s.soilModuli(e, pile, SoilModuliStage::Initial); rc != kOk) return rc;
+  if (ctx.curvesShort) {
+    s.pileFailureFlag = 1;
+    return kOk;
+  }
 
   Direction directions[2] = {
       {t.deflectionY, t.bendingStiffnessY, t.loadY, t.distributedLoadY, t.soilMovementY,
@@ -539,6 +540,11 @@ ErrorCode analyseLateralPile(LateralPileServices& s, const LateralPileInput& in,
       t.soilModulus[slot] = 0.0;
     }
     if (ErrorCode rc = s.soilModuli(e, pile, SoilModuliStage::Secant); rc != kOk) return rc;
+    // Input curves that stop above a node: the pile counts as one that did not converge.
+    if (ctx.curvesShort) {
+      s.pileFailureFlag = 1;
+      return kOk;
+    }
     if (movementOn) {
       for (Direction& d : directions) {
         for (int k = 1; k <= n + 1; ++k) {

@@ -510,15 +510,71 @@ TEST_F(LateralPileTest, PyEvaluationErrorIsReturnedAsTheStatus) {
 }
 
 TEST_F(LateralPileTest, PileNamingAnInputCurveSetUsesTheInputCurves) {
+  // One straight curve p = 500 y serves every depth: the pile answers as on a Winkler
+  // foundation of modulus 500 from the head down.
   layeredSoilPile(kFixedHead);
   m->control.userPyCurvesOn = 1;
   piles->rows[1].pyCurveSet = 1;
-  EXPECT_EQ(solveY(0.5, 0.0, 0.0, pyCurveModuli), kNotAvailable);
-  EXPECT_EQ(errorDetail(), "INPUT P-Y CURVE SETS");
+  m->nPyCurveSets = 1;
+  PyCurveSet& set = m->pyCurveSets[1];
+  set.nCurves = 1;
+  set.curves[1].x = 0.0;
+  set.curves[1].nPoints = 2;
+  set.curves[1].points[1] = {0.0, 0.0};
+  set.curves[1].points[2] = {500.0 * 10.0, 10.0};
+  ASSERT_EQ(solveY(0.5, 0.0, 0.0, pyCurveModuli), kOk);
+  EXPECT_EQ(failureFlag, 0);
+  const LateralPileForces fromCurves = forces;
+  winklerModulus = 500.0;
+  winklerFirstNode = 1;
+  ASSERT_EQ(solveY(0.5, 0.0, 0.0, winklerModuli), kOk);
+  EXPECT_NEAR(fromCurves.lateralForceY, forces.lateralForceY,
+              1.0E-8 * std::fabs(forces.lateralForceY));
+  EXPECT_NEAR(fromCurves.headMomentY, forces.headMomentY, 1.0E-8 * std::fabs(forces.headMomentY));
+
+  // A set that stops above the tip: the pile fails, as one that does not converge.
+  set.nCurves = 2;
+  set.curves[2] = set.curves[1];
+  set.curves[2].x = 300.0;
+  EXPECT_EQ(solveY(0.5, 0.0, 0.0, pyCurveModuli), kOk);
+  EXPECT_EQ(failureFlag, 1);
   // Without the run option the layer curves serve the same pile.
-  clearErrorDetail();
+  failureFlag = 0;
   m->control.userPyCurvesOn = 0;
   EXPECT_EQ(solveY(0.5, 0.0, 0.0, pyCurveModuli), kOk);
+  EXPECT_EQ(failureFlag, 0);
+}
+
+TEST_F(LateralPileTest, NegativeSetServesTheUserCurveLayersOnly) {
+  // A user-curve layer from the ground down; set 2 is p = 500 y, set 1 ten times stiffer. With
+  // pyCurveSet -2 the pile is evaluated layer by layer and its layer reads set 2: a Winkler
+  // foundation of 500 below the head node, which lies at the ground and carries no soil.
+  layer(kUserCurves, 0.0, 1200.0, {0.02, 0.0, 0.0, 0.0, 0.0});
+  elasticPile(100, 600.0, 2.9E10, 24.0, 37.0);
+  pileRow(kFixedHead);
+  assignLayers();
+  m->current.pileDeflectionTolerance = 1.0E-7;
+  m->control.userPyCurvesOn = 1;
+  piles->rows[1].pyCurveSet = -2;
+  m->nPyCurveSets = 2;
+  for (int s = 1; s <= 2; ++s) {
+    PyCurveSet& set = m->pyCurveSets[s];
+    set.nCurves = 1;
+    set.curves[1].x = 0.0;
+    set.curves[1].nPoints = 2;
+    set.curves[1].points[1] = {0.0, 0.0};
+    set.curves[1].points[2] = {(s == 1 ? 5000.0 : 500.0) * 10.0, 10.0};
+  }
+  ASSERT_EQ(solveY(0.5, 0.0, 0.0, pyCurveModuli), kOk);
+  EXPECT_EQ(failureFlag, 0);
+  const LateralPileForces fromLayer = forces;
+  winklerModulus = 500.0;
+  winklerFirstNode = 2;
+  ASSERT_EQ(solveY(0.5, 0.0, 0.0, winklerModuli), kOk);
+  winklerFirstNode = 1;
+  EXPECT_NEAR(fromLayer.lateralForceY, forces.lateralForceY,
+              1.0E-8 * std::fabs(forces.lateralForceY));
+  EXPECT_NEAR(fromLayer.headMomentY, forces.headMomentY, 1.0E-8 * std::fabs(forces.headMomentY));
 }
 
 TEST_F(LateralPileTest, ConvergedDeflectionsLieOnTheSoilCurves) {

@@ -1,6 +1,8 @@
 #include "soil/py_evaluation.h"
 
 #include "soil/clay_criteria.h"
+#include "soil/input_curves.h"
+#include "soil/rock_criteria.h"
 #include "soil/sand_criteria.h"
 
 namespace tavro {
@@ -56,14 +58,11 @@ ErrorCode evaluateLayer(PyEvaluation& e, int k, int type) {
     case kLiquefiedSand:
       return liquefiedSandCurves(e, k);
     case kUserCurves:
-      setErrorDetail("USER-DEFINED P-Y CURVES IN A SOIL LAYER");
-      return kNotAvailable;
+      return userLayerCurves(e, k);
     case kVuggyLimestone:
-      setErrorDetail("VUGGY LIMESTONE CRITERION");
-      return kNotAvailable;
+      return vuggyLimestoneCurves(e, k);
     case kWeakRock:
-      setErrorDetail("WEAK ROCK CRITERION");
-      return kNotAvailable;
+      return weakRockCurves(e, k);
     default:
       return softClayCurves(e, k);
   }
@@ -77,6 +76,7 @@ ErrorCode evaluateLayerCurves(PyEvaluation& e) {
   const int modeValue = e.model.control.printPyCurvesOn;
   if (modeValue == 0 || modeValue == 1) ctx.groundOffset = ctx.group.groundOffset;
   const int nNodes = t.nNodes();
+  ctx.curvesShort = false;
   // Every layer's integral is this pile's own: a layer the pile has no node in holds none.
   ctx.layerResistanceIntegral.fill(0.0);
   for (int k = 1; k <= e.profile.nLayers; ++k) {

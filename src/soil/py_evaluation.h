@@ -34,6 +34,8 @@ struct PyPileGroup {
   int depthFactorSet;   // Table J1 set; 0 none
   double pMultiplier;
   double yMultiplier;
+  int pyCurveSet;       // Table G set: the whole pile when above 0 (with the input curves on),
+                        // the user-curve layers by its absolute value
 };
 
 /// (y, p) pairs of the curve produced in `StoredCurve` mode.
@@ -69,6 +71,7 @@ struct PyEvaluationContext {
   int soilType;            // soil type of the layer being evaluated
   double deflectionFloor;  // run-wide; criteria change it
   double capReaction;      // soil reaction per length of the pile-cap pass
+  bool curvesShort;        // an input p-y curve set did not reach a node of this evaluation
   Table<double, kMaxSoilLayers> layerResistanceIntegral;  // of the current pile; 0 for a layer
                                                           // it has no node in
 
@@ -108,9 +111,10 @@ struct DepthFactors {
 DepthFactors lookupDepthFactors(const AnalysisModel& m, int set, double depth);
 
 /// Evaluates every layer the current pile reaches with the criterion of its soil type. The
-/// result is 0, or the code that stopped the evaluation (22, 23, 24 from the profile, 28, 29,
-/// 30 from the silt and API sand criteria, 105 for a property that would divide by zero, 198
-/// for a criterion this version does not have).
+/// result is 0, or the code that stopped the evaluation (22, 23, 24 from the profile; 21, 28,
+/// 29, 30 from the weak rock, silt and API sand criteria; 105 for a property that would divide
+/// by zero or a user-curve layer without a set). A user-curve layer whose set does not reach a
+/// node leaves `curvesShort` set.
 ErrorCode evaluateLayerCurves(PyEvaluation& e);
 
 }  // namespace tavro

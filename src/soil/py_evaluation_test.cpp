@@ -42,7 +42,7 @@ TEST_F(PyEvaluationTest, DepthFactorsOutsideAndInsideTheirRange) {
   }
 }
 
-TEST_F(PyEvaluationTest, OtherCodesRunSoftClayAndMissingCriteriaStop) {
+TEST_F(PyEvaluationTest, OtherCodesRunSoftClayAndUserCurveLayersNeedASet) {
   // Soft clay reference at z = 5 (as in the clay tests: pu = 8.6, y50 = 0.1).
   const Point clay{0.01, 1.0, 0.0, 0.0, 0.02};
   for (int type : {1, 0, 12, -3}) {
@@ -52,25 +52,24 @@ TEST_F(PyEvaluationTest, OtherCodesRunSoftClayAndMissingCriteriaStop) {
     expectClose(curveP(1), 4.3, "type " + std::to_string(type));
     EXPECT_EQ(ctx->stored.criterion, kSoftClay) << type;
   }
-  struct Missing {
-    int type;
-    const char* detail;
-  };
-  const Missing missing[] = {{kUserCurves, "USER-DEFINED P-Y CURVES IN A SOIL LAYER"},
-                             {kVuggyLimestone, "VUGGY LIMESTONE CRITERION"},
-                             {kWeakRock, "WEAK ROCK CRITERION"}};
-  for (const Missing& c : missing) {
+  // The rock types run their own criteria.
+  const Point rock{0.01, 2.0, 0.0, 0.0, 0.0005, 1000.0, 0.0};
+  for (int type : {kVuggyLimestone, kWeakRock}) {
     m->nSoilLayers = 0;
-    clearErrorDetail();
-    layer(c.type, 0.0, 40.0, clay);
-    pile(4, 1.0, 0.0, 1.0, 0.01);
-    EXPECT_EQ(analyse(), kNotAvailable) << c.type;
-    EXPECT_EQ(errorDetail(), c.detail);
+    layer(type, 0.0, 40.0, rock);
+    ASSERT_EQ(curve(5.0, 1, 2.0, {0.1}), kOk) << type;
+    EXPECT_EQ(ctx->stored.criterion, type);
   }
+  m->nSoilLayers = 0;
+  clearErrorDetail();
+  layer(kUserCurves, 0.0, 40.0, clay);
+  pile(4, 1.0, 0.0, 1.0, 0.01);
+  EXPECT_EQ(analyse(), kRangeError);
+  EXPECT_EQ(errorDetail(), "PILE GROUP 1 HAS NO P-Y CURVE SET FOR SOIL LAYER 1");
   // A pile that does not reach such a layer runs.
   m->nSoilLayers = 0;
   layer(kSoftClay, 0.0, 10.0, clay);
-  layer(kWeakRock, 10.0, 40.0, clay);
+  layer(kUserCurves, 10.0, 40.0, clay);
   pile(4, 1.0, 0.0, 1.0, 0.01);
   EXPECT_EQ(analyse(), kOk);
 }

@@ -19,9 +19,9 @@ namespace tavro::testing {
 
 inline constexpr double kPi = 3.141592653589793;
 
-/// Values of a layer point: unit weight, c, phi (degrees), k, e50.
+/// Values of a layer point: unit weight, c, phi (degrees), k, e50, and for rock Er and RQD.
 struct Point {
-  double gamma = 0, c = 0, phi = 0, k = 0, e50 = 0;
+  double gamma = 0, c = 0, phi = 0, k = 0, e50 = 0, er = 0, rqd = 0;
 };
 
 class PyFixture : public ::testing::Test {
@@ -37,7 +37,7 @@ class PyFixture : public ::testing::Test {
     m->current.loadingType = 1;
     m->current.cycles = 1.0;
     resetPyEvaluation(*ctx, *cache);
-    ctx->group = {1, 1, 0.0, 0.0, 0, 1.0, 1.0};
+    ctx->group = {1, 1, 0.0, 0.0, 0, 1.0, 1.0, 0};
   }
   void TearDown() override {
     closeAllChannels();
@@ -59,7 +59,9 @@ class PyFixture : public ::testing::Test {
       v[2] = lines[line - 1]->c;
       v[3] = lines[line - 1]->phi;
       v[4] = lines[line - 1]->k;
+      v[5] = lines[line - 1]->er;
       v[6] = lines[line - 1]->e50;
+      v[7] = lines[line - 1]->rqd;
     }
     buildSoilProfile(*m, kPi, *profile);
   }
