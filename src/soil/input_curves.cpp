@@ -70,11 +70,6 @@ int layerSetOf(const PyEvaluation& e) {
   return s;
 }
 
-double movementAt(const NodeTable& t, int slot) {
-  return std::sqrt(t.soilMovementY[slot] * t.soilMovementY[slot] +
-                   t.soilMovementZ[slot] * t.soilMovementZ[slot]);
-}
-
 }  // namespace
 
 ErrorCode userLayerCurves(PyEvaluation& e, int k) {
@@ -121,7 +116,7 @@ ErrorCode userLayerCurves(PyEvaluation& e, int k) {
         ctx.curvesShort = true;
         return kOk;
       }
-      const double ys = movementOn ? movementAt(t, slot) : 0.0;
+      const double ys = movementOn ? soilMovementAt(t, slot) : 0.0;
       const double deflection =
           capPassOne && analysis ? m.cap.capStoredDeflection : t.pyDeflection[slot];
       double y = movementOn ? std::fabs(deflection - ys) : std::fabs(deflection);
@@ -169,7 +164,7 @@ void evaluateInputCurves(PyEvaluation& e, int s) {
       return;
     }
     const int slot = nodeSlot(1);
-    const double ys = movementOn ? movementAt(t, slot) : 0.0;
+    const double ys = movementOn ? soilMovementAt(t, slot) : 0.0;
     const double deflection = analysis ? m.cap.capStoredDeflection : t.pyDeflection[slot];
     double y = movementOn ? std::fabs(deflection - ys) : std::fabs(deflection);
     if (y < ctx.deflectionFloor) y = ctx.deflectionFloor;
@@ -192,7 +187,7 @@ void evaluateInputCurves(PyEvaluation& e, int s) {
       ctx.curvesShort = true;
       return;
     }
-    const double ys = movementOn ? movementAt(t, slot) : 0.0;
+    const double ys = movementOn ? soilMovementAt(t, slot) : 0.0;
     const double deflection = t.pyDeflection[slot];
     double y = movementOn ? std::fabs(deflection - ys) : std::fabs(deflection);
     if (y < ctx.deflectionFloor) y = ctx.deflectionFloor;

@@ -48,6 +48,30 @@ struct NodeInputs {
   bool staticLoading;
 };
 
+/// The inputs of node j of layer k in the given pass that do not depend on the criterion: its
+/// place in the layer, coordinate and depth below the ground surface.
+inline NodeInputs nodeInputsAt(const PyEvaluation& e, int k, int j, int pass) {
+  const NodeTable& t = e.nodes;
+  NodeInputs in{};
+  in.layer = k;
+  in.node = j;
+  in.pass = pass;
+  in.firstNode = j == t.layerFirstNode[k];
+  in.lastNode = j == t.layerLastNode[k];
+  in.x = t.x[nodeSlot(j)];
+  in.groundOffset = e.context.groundOffset;
+  in.spacing = t.spacing;
+  in.staticLoading = e.model.current.loadingType == 1;
+  in.z = in.x - e.context.groundOffset - e.context.group.headX;
+  return in;
+}
+
+/// The soil movement at a node slot: the length of its Y and Z components.
+inline double soilMovementAt(const NodeTable& t, int slot) {
+  return std::sqrt(t.soilMovementY[slot] * t.soilMovementY[slot] +
+                   t.soilMovementZ[slot] * t.soilMovementZ[slot]);
+}
+
 /// Stops the evaluation for a property that would make a criterion divide by zero: the
 /// message names the layer and the property; the run ends with code 105.
 inline ErrorCode stopForZeroValue(int layer, const char* property) {
@@ -118,22 +142,12 @@ ErrorCode runNodeLoop(PyEvaluation& e, int k, Criterion& criterion) {
     for (int j = first; j <= passLast; ++j) {
       const int slot = nodeSlot(j);
       if (j == first) ctx.layerResistanceIntegral[k] = 0.0;
-      NodeInputs in{};
-      in.layer = k;
-      in.node = j;
-      in.pass = pass;
-      in.firstNode = j == first;
-      in.lastNode = j == last;
-      in.x = t.x[slot];
-      in.groundOffset = ctx.groundOffset;
-      in.spacing = t.spacing;
-      in.staticLoading = m.current.loadingType == 1;
+      NodeInputs in = nodeInputsAt(e, k, j, pass);
       DepthFactors factors{0, 1.0, 1.0};
       if (factorsOn) factors = lookupDepthFactors(m, ctx.group.depthFactorSet, in.x);
       const double pf = factors.pFactor;
       const double yf = factors.yFactor;
 
-      in.z = in.x - ctx.groundOffset - headX;
       t.soilModulus[slot] = 0.0;
       if (ctx.mode == PyOutputMode::StoredCurve) {
         ctx.stored = {in.z, in.z >= kSoilDepthTolerance, Criterion::kType};
@@ -170,10 +184,7 @@ ErrorCode runNodeLoop(PyEvaluation& e, int k, Criterion& criterion) {
       }
       criterion.addToIntegral(e, in, adds, integral);
 
-      const double ys =
-          movementOn ? std::sqrt(t.soilMovementY[slot] * t.soilMovementY[slot] +
-                                 t.soilMovementZ[slot] * t.soilMovementZ[slot])
-                     : 0.0;
+      const double ys = movementOn ? soilMovementAt(t, slot) : 0.0;
       const int points = analysis                  ? 1
                          : ctx.requestedPoints > 0 ? ctx.requestedPoints
                                                    : kDefaultCurvePoints;

@@ -33,22 +33,12 @@ ErrorCode runRockLoop(PyEvaluation& e, int k, Rock& rock) {
   for (int j = first; j <= last; ++j) {
     const int slot = nodeSlot(j);
     if (j == first) ctx.layerResistanceIntegral[k] = 0.0;
-    NodeInputs in{};
-    in.layer = k;
-    in.node = j;
-    in.pass = 2;
-    in.firstNode = j == first;
-    in.lastNode = j == last;
-    in.x = t.x[slot];
-    in.groundOffset = ctx.groundOffset;
-    in.spacing = t.spacing;
-    in.staticLoading = m.current.loadingType == 1;
+    NodeInputs in = nodeInputsAt(e, k, j, 2);
     DepthFactors factors{0, 1.0, 1.0};
     if (factorsOn) factors = lookupDepthFactors(m, ctx.group.depthFactorSet, in.x);
     const double pf = factors.pFactor;
     const double yf = factors.yFactor;
 
-    in.z = in.x - ctx.groundOffset - ctx.group.headX;
     t.soilModulus[slot] = 0.0;
     if (ctx.mode == PyOutputMode::StoredCurve) {
       ctx.stored = {in.z, in.z >= kSoilDepthTolerance, Rock::kType};
@@ -61,9 +51,7 @@ ErrorCode runRockLoop(PyEvaluation& e, int k, Rock& rock) {
     in.zr = in.z;
     if (ErrorCode rc = rock.node(e, in); rc != kOk) return rc;
 
-    const double ys = movementOn ? std::sqrt(t.soilMovementY[slot] * t.soilMovementY[slot] +
-                                             t.soilMovementZ[slot] * t.soilMovementZ[slot])
-                                 : 0.0;
+    const double ys = movementOn ? soilMovementAt(t, slot) : 0.0;
     const int points = analysis                  ? 1
                        : ctx.requestedPoints > 0 ? ctx.requestedPoints
                                                  : kDefaultCurvePoints;
