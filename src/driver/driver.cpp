@@ -27,7 +27,6 @@ ErrorCode notAvailable(std::string_view piece) {
 
 ErrorCode noPlaneSolver(const CapAnalysis&) { return notAvailable("TWO-DIMENSIONAL ANALYSIS"); }
 ErrorCode noFlexibleCap(const CapAnalysis&) { return notAvailable("FLEXIBLE PILE CAP"); }
-ErrorCode noCapSprings(const CapAnalysis&) { return notAvailable("PILE CAP LATERAL SPRINGS"); }
 ErrorCode noStiffnessEstimation(const CapAnalysis&, CapSolver) {
   return notAvailable("PILE CAP STIFFNESS ESTIMATION");
 }
@@ -205,7 +204,6 @@ Vector6 capLoadVector(const Vector6& load, int ndof) {
 CapSolver capSolverOf(const AnalysisModel& m, const AnalysisSeams& seams) {
   if (m.control.analysisType == 2) return seams.solveCapEquilibrium2D;
   if (m.control.flexibleCapOption > 0) return seams.runFlexibleCap;
-  if (m.control.capEmbedmentOption == 2 && m.cap.capLoadMode != 0) return noCapSprings;
   return seams.solveCapEquilibrium;
 }
 

@@ -410,12 +410,13 @@ TEST_F(DriverTest, TwoDimensionalRunCallsThePlaneSolverWithThreeComponents) {
 }
 
 TEST_F(DriverTest, CapModelChoosesTheSolver) {
+  // The embedded cap's springs are part of the rigid cap solver, as its equivalent load is.
   struct Case {
     int flexibleCapOption, capEmbedmentOption, capLoadMode;
-    const char* solver;  // nullptr: the cap springs are not in this version
+    const char* solver;
   };
   const Case cases[] = {{0, 0, 0, "3D"}, {0, 2, 0, "3D"}, {0, 1, 1, "3D"}, {1, 0, 0, "flexible"},
-                        {0, 2, 1, nullptr}};
+                        {0, 2, 1, "3D"}};
   for (const Case& c : cases) {
     rec.calls.clear();
     clearErrorDetail();
@@ -424,12 +425,6 @@ TEST_F(DriverTest, CapModelChoosesTheSolver) {
     m.control.flexibleCapOption = c.flexibleCapOption;
     m.control.capEmbedmentOption = c.capEmbedmentOption;
     m.cap.capLoadMode = c.capLoadMode;
-    if (c.solver == nullptr) {
-      EXPECT_EQ(run(), kNotAvailable);
-      EXPECT_EQ(errorDetail(), "PILE CAP LATERAL SPRINGS");
-      EXPECT_TRUE(rec.calls.empty());
-      continue;
-    }
     EXPECT_EQ(run(), kOk);
     ASSERT_EQ(rec.calls.size(), 1u);
     EXPECT_EQ(rec.calls[0].solver, c.solver);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "group/cap_passive.h"
+#include "group/cap_springs.h"
 #include "group/reduction_factors.h"
 #include "io/channels.h"
 #include "io/free_format_input.h"
@@ -105,8 +106,11 @@ void writeProgressRecord(const CapCase& c, int step, double factor, int k) {
   }
 }
 
-bool capPassiveOn(const AnalysisModel& m) {
-  return m.control.capEmbedmentOption >= 1 && m.cap.capLoadMode == 0;
+/// The embedded cap's own resistance: the equivalent lateral load, or with a cap resistance
+/// model asking for them, the equivalent lateral springs.
+bool capPassiveOn(const AnalysisModel& m) { return m.control.capEmbedmentOption >= 1; }
+bool capSpringsOn(const AnalysisModel& m) {
+  return m.control.capEmbedmentOption >= 2 && m.cap.capLoadMode != 0;
 }
 
 /// The state of one case through its increments and iterations.
@@ -200,7 +204,11 @@ ErrorCode iterate(PileEvaluationServices& s, const CapCase& c, CaseState& st, in
   if (rc = assembleCapStiffness(s, st.D, K); rc != kOk) return rc;
   if (capPassiveOn(m)) {
     Matrix6 Kc{};
-    capPassiveResistance(s, st.D, st.passive, Kc);
+    if (capSpringsOn(m)) {
+      if (rc = capSpringResistance(s, st.D, st.passive, Kc); rc != kOk) return rc;
+    } else {
+      capPassiveResistance(s, st.D, st.passive, Kc);
+    }
     for (int i = 0; i < 6; ++i) st.R[i] += st.passive.force[i];
     for (int i = 0; i < 36; ++i) K[i] += Kc[i];
   }

@@ -21,6 +21,7 @@ struct PileEvaluationWork {
   PyEvaluationContext pyContext;
   EquivalentDepthCache equivalentDepths;
   NodeTable nodes;
+  NodeTable capNodes;  // the cap's lateral springs
   LateralPileSolver lateral;
   PileTransformation transformation;  // of the pile being evaluated
   int pileFailureFlag;  // 0 none, 1 a pile did not close, 2 singular stiffness, 3 beyond curves

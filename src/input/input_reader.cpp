@@ -490,6 +490,14 @@ ErrorCode InputReader::readControl() {
       return rc;
     }
   }
+  if (c.reductionFactorOption < 0 || c.reductionFactorOption > 3) {
+    if (ErrorCode rc = outOfRange(line, "reductionFactorOption", c.reductionFactorOption,
+                                  "0 (none), 1 (estimated from the cap movement), 2 (user "
+                                  "factors) or 3 (estimated for the defined movement)");
+        rc != kOk) {
+      return rc;
+    }
+  }
   if (c.reductionFactorOption == 3) {
     if (!in_.read("definedMovementY", c.definedMovementY, "definedMovementZ",
                   c.definedMovementZ)) {

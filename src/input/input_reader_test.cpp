@@ -1090,6 +1090,16 @@ TEST_F(InputReaderTest, OutOfRangeValuesAndMissingRowsAreRejected) {
       {"eleven values per soil point line",
        [](InputText& t) { replaceIn(t.soil, "2 9\n", "2 11\n"); }, "2 11",
        "the number of values per point line = 11, allowed 1 to 10"},
+      {"reduction factor option 4",
+       [](InputText& t) { t.control = controlRecord("1 3 0 0 0 0 0 4 0 0 0 0 0 0 0 0"); },
+       "1 3 0 0 0 0 0 4 0 0 0 0 0 0 0 0",
+       "reductionFactorOption = 4, allowed 0 (none), 1 (estimated from the cap movement), 2 "
+       "(user factors) or 3 (estimated for the defined movement)"},
+      {"reduction factor option -1",
+       [](InputText& t) { t.control = controlRecord("1 3 0 0 0 0 0 -1 0 0 0 0 0 0 0 0"); },
+       "1 3 0 0 0 0 0 -1 0 0 0 0 0 0 0 0",
+       "reductionFactorOption = -1, allowed 0 (none), 1 (estimated from the cap movement), 2 "
+       "(user factors) or 3 (estimated for the defined movement)"},
       {"curve-output mode -1",
        [](InputText& t) { t.control = controlRecord("1 3 0 0 0 0 0 0 0 0 -1 0 0 0 0 0"); },
        "1 3 0 0 0 0 0 0 0 0 -1 0 0 0 0 0",
