@@ -44,6 +44,9 @@ PileEvaluationWork& pileEvaluationWork() { return theWork; }
 
 void resetPileEvaluationWork(PileEvaluationWork& w) {
   resetPyEvaluation(w.pyContext, w.equivalentDepths);
+  // The cap's soil reaction is read before the first cap pass of a run refreshes it.
+  w.pyContext.capReaction = 0.0;
+  w.pyContext.useCapWidth = false;
   w.pileFailureFlag = 0;
   w.scratchFailureFlag = 0;
 }

@@ -108,7 +108,7 @@ ErrorCode userLayerCurves(PyEvaluation& e, int k) {
       if (ctx.mode == PyOutputMode::StoredCurve) ctx.stored = {z, false, kUserCurves};
       if (z < kSoilDepthTolerance) continue;
 
-      const bool capPassOne = pass == 1 && capOption == 1;
+      const bool capPassOne = pass == 1 && capPassEvaluatesCap(m);
       const double xc = capPassOne ? 0.99 * ctx.group.headX : x;
       const CurvePair pair = curvePairAt(set, xc);
       if (!pair.reached()) {
@@ -144,7 +144,6 @@ void evaluateInputCurves(PyEvaluation& e, int s) {
   if (modeValue == 0 || modeValue == 1) ctx.groundOffset = ctx.group.groundOffset;
   const PyCurveSet& set = m.pyCurveSets[s];
   const bool analysis = ctx.mode == PyOutputMode::Analysis;
-  const int capOption = m.control.capEmbedmentOption;
   const bool factorsOn = m.control.depthFactorsOn == 1;
   const bool movementOn = m.control.soilMovementOn == 1 && m.soilMovement.nPoints >= 1;
   const double pm = ctx.group.pMultiplier;
@@ -155,7 +154,7 @@ void evaluateInputCurves(PyEvaluation& e, int s) {
 
   // The cap pass: only its soil reaction outlives it, read at 0.99 of the head coordinate
   // with the cap's own lateral deflection.
-  if (capOption == 1) {
+  if (capPassEvaluatesCap(m)) {
     const double xc = 0.99 * headX;
     const CurvePair pair = curvePairAt(set, xc);
     if (!pair.reached()) {

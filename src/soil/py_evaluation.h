@@ -98,6 +98,15 @@ struct PyEvaluation {
   NodeTable& nodes;
 };
 
+/// Whether the pile-cap pass evaluates the cap itself (the cap width, the cap's stored lateral
+/// deflection, and the soil reaction kept for its equivalent lateral load): for the embedded cap
+/// of option 1, and for a cap resistance model (option 2 or more) in its equivalent lateral
+/// load mode, whose load reads the same soil data.
+inline bool capPassEvaluatesCap(const AnalysisModel& m) {
+  const int option = m.control.capEmbedmentOption;
+  return option == 1 || (option >= 2 && m.cap.capLoadMode == 0);
+}
+
 /// Sets the run-start state: deflection floor 1.0E-14, Analysis mode, no cached equivalent depth.
 void resetPyEvaluation(PyEvaluationContext& context, EquivalentDepthCache& cache);
 

@@ -314,23 +314,28 @@ TEST_F(PyCapPass, AnalysisSetsTheCapReactionWithTheCapWidth) {
   expectClose(clayP(2.0, 6.0, 0.3), capP, "hand value of the cap reaction");
   const double pileEs = 2.01 * 0.5 / 0.2;
   const double capEs = clayP(2.0, 6.0, 0.1) * 0.5 / 0.2;
+  // A cap resistance model (option 2) in its equivalent lateral load mode (0) reads the cap
+  // reaction as option 1 does; in its springs mode the pass leaves the cap alone.
   struct Case {
-    int option;
+    int option, loadMode;
     bool capWidthFlag;
     double capReaction;  // kUnset: the pass does not touch it
     double es1, es3;     // Es of the head node and of node 3 (z = 4)
   };
   const Case cases[] = {
-      {0, false, kUnset, pileEs, clayP(4.0, 1.0, 0.1) * 0.5 / 0.2},
-      {1, false, capP, pileEs, clayP(4.0, 1.0, 0.1) * 0.5 / 0.2},
-      {2, false, kUnset, pileEs, clayP(4.0, 1.0, 0.1) * 0.5 / 0.2},
+      {0, 0, false, kUnset, pileEs, clayP(4.0, 1.0, 0.1) * 0.5 / 0.2},
+      {1, 0, false, capP, pileEs, clayP(4.0, 1.0, 0.1) * 0.5 / 0.2},
+      {2, 0, false, capP, pileEs, clayP(4.0, 1.0, 0.1) * 0.5 / 0.2},
+      {2, 1, false, kUnset, pileEs, clayP(4.0, 1.0, 0.1) * 0.5 / 0.2},
       // The caller's flag puts the cap width on every node of both passes.
-      {1, true, capP, capEs, clayP(4.0, 6.0, 0.1) * 0.5 / 0.2},
-      {0, true, kUnset, capEs, clayP(4.0, 6.0, 0.1) * 0.5 / 0.2},
+      {1, 0, true, capP, capEs, clayP(4.0, 6.0, 0.1) * 0.5 / 0.2},
+      {0, 0, true, kUnset, capEs, clayP(4.0, 6.0, 0.1) * 0.5 / 0.2},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.option) + (c.capWidthFlag ? " with the flag" : ""));
+    SCOPED_TRACE(std::to_string(c.option) + " mode " + std::to_string(c.loadMode) +
+                 (c.capWidthFlag ? " with the flag" : ""));
     m->control.capEmbedmentOption = c.option;
+    m->cap.capLoadMode = c.loadMode;
     ctx->useCapWidth = c.capWidthFlag;
     ctx->capReaction = kUnset;
     pile(4, 1.0, 2.0, 1.0, 0.1);
@@ -353,25 +358,29 @@ TEST_F(PyCapPass, AnalysisSetsTheCapReactionWithTheCapWidth) {
 
 TEST_F(PyCapPass, CurvesAtCapLevelComeFromTheCapPass) {
   // One stored curve point at y = 0.3. At x = 1 (z = 1, between the cap top -1 and the head 2)
-  // option 1 gives the cap-width curve without multipliers: pu = (3 + 0.01 + 1/12) 6, y50 = 0.6.
-  // Option 2 makes the pass with the pile width and the point carries the multipliers
-  // (y ym, p pm), as does every curve below the head.
+  // option 1 gives the cap-width curve without multipliers: pu = (3 + 0.01 + 1/12) 6, y50 = 0.6;
+  // so does option 2 in the equivalent lateral load mode. Option 2 in the springs mode makes the
+  // pass with the pile width and the point carries the multipliers (y ym, p pm), as does every
+  // curve below the head.
   struct Case {
-    int option;
+    int option, loadMode;
     double x;
     double y, p;
   };
   const Case cases[] = {
-      {1, 1.0, 0.3, clayP(1.0, 6.0, 0.3)},
-      {2, 1.0, 0.6, 0.5 * clayP(1.0, 1.0, 0.3)},
-      {0, 1.0, 0.6, 0.5 * clayP(1.0, 1.0, 0.3)},
-      {1, 4.0, 0.6, 0.5 * clayP(4.0, 1.0, 0.3)},
-      {2, 4.0, 0.6, 0.5 * clayP(4.0, 1.0, 0.3)},
+      {1, 0, 1.0, 0.3, clayP(1.0, 6.0, 0.3)},
+      {2, 0, 1.0, 0.3, clayP(1.0, 6.0, 0.3)},
+      {2, 1, 1.0, 0.6, 0.5 * clayP(1.0, 1.0, 0.3)},
+      {0, 0, 1.0, 0.6, 0.5 * clayP(1.0, 1.0, 0.3)},
+      {1, 0, 4.0, 0.6, 0.5 * clayP(4.0, 1.0, 0.3)},
+      {2, 0, 4.0, 0.6, 0.5 * clayP(4.0, 1.0, 0.3)},
   };
   expectClose(clayP(1.0, 6.0, 0.3), 0.5 * (3.01 + 1.0 / 12.0) * 6.0 * std::cbrt(0.5), "hand");
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.option) + " at x = " + std::to_string(c.x));
+    SCOPED_TRACE(std::to_string(c.option) + " mode " + std::to_string(c.loadMode) +
+                 " at x = " + std::to_string(c.x));
     m->control.capEmbedmentOption = c.option;
+    m->cap.capLoadMode = c.loadMode;
     ctx->group.headX = 2.0;
     ASSERT_EQ(curve(c.x, 1, 1.0, {0.3}), kOk);
     ASSERT_EQ(ctx->curve.nPoints, 1);

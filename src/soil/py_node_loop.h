@@ -125,6 +125,7 @@ ErrorCode runNodeLoop(PyEvaluation& e, int k, Criterion& criterion) {
   const bool analysis = ctx.mode == PyOutputMode::Analysis;
   const int capOption = m.control.capEmbedmentOption;
   const bool capOn = capOption >= 1;
+  const bool capPassCap = capPassEvaluatesCap(m);
   const bool factorsOn = m.control.depthFactorsOn == 1;
   const bool movementOn = m.control.soilMovementOn == 1 && m.soilMovement.nPoints >= 1;
   const double headX = ctx.group.headX;
@@ -160,7 +161,7 @@ ErrorCode runNodeLoop(PyEvaluation& e, int k, Criterion& criterion) {
       }
       in.firstEvaluated = !evaluatedOne;
       evaluatedOne = true;
-      const bool capPassOne = pass == 1 && capOption == 1;
+      const bool capPassOne = pass == 1 && capPassCap;
       in.b = (capPassOne || ctx.useCapWidth) ? m.cap.capWidth : t.width[slot];
       if (!(in.b > 0.0)) return stopForZeroValue(k, "THE PILE WIDTH IS ZERO");
 
