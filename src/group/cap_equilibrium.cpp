@@ -476,6 +476,8 @@ ErrorCode solveCapEquilibrium(PileEvaluationServices& s, const CapCase& c, CapSo
   s.responseState.failures = {false, 0, 0, 0};
   w.pileFailureFlag = 0;
   s.printMode = LateralPrintMode::None;
+  // The cap pass of the first evaluation reads the cap at rest, as every displacement starts.
+  s.model.cap.capStoredDeflection = 0.0;
   out = CapSolution{};
 
   CaseState st;

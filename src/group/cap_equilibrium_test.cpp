@@ -518,5 +518,30 @@ TEST_F(CapEquilibriumTest, EmbeddedCapReportsThePassiveResistanceOfTheLastConver
   EXPECT_NEAR(F[1] + pilesAtOrigin[1] - forceY, 0.0, 1.0E-3) << forceY;
 }
 
+TEST_F(CapEquilibriumTest, EmbeddedCapCaseStartsWithTheCapAtRestWhateverCameBefore) {
+  // The cap pass reads the cap deflection kept from the previous evaluation; a case analysed
+  // after another one gives what it gives alone.
+  squareGroup();
+  piles->rows[piles->NPILES + 1].x = -48.0;
+  m->cap.capThickness = 48.0;
+  m->control.capEmbedmentOption = 1;
+  m->cap.capLoadMode = 0;
+  m->current.incrementFactor = 0.5;
+  auto solveWith = [&](const Vector6& load) {
+    PileEvaluationServices s = services();
+    s.soilModuli = embeddedCapModuli;
+    CapSolution out{};
+    EXPECT_EQ(solveCapEquilibrium(s, {false, 1, 1, load}, out), kOk);
+    return out;
+  };
+  resetPileEvaluationWork(*work);
+  m->cap.capStoredDeflection = 0.0;
+  const CapSolution alone = solveWith({0, 2000.0, 0, 0, 0, 0});
+  (void)solveWith({0, 0, 3000.0, 0, 0, 0});
+  const CapSolution after = solveWith({0, 2000.0, 0, 0, 0, 0});
+  EXPECT_EQ(after.iterations, alone.iterations);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(after.displacement[i], alone.displacement[i]) << i;
+}
+
 }  // namespace
 }  // namespace tavro
