@@ -136,19 +136,30 @@ TEST_F(InputCurves, WholePileFromASet) {
             std::string::npos);
 }
 
-// With the cap resistance option 1 the cap's reaction is read at 0.99 of the head coordinate
-// with the cap's own deflection, before the multipliers.
+// With the cap resistance option 1, or option 2 in its equivalent lateral load mode, the cap's
+// reaction is read at 0.99 of the head coordinate with the cap's own deflection, before the
+// multipliers; option 2 in its springs mode leaves it alone.
 TEST_F(InputCurves, CapReactionFromTheSet) {
-  curveSet(1, {{0.0, 100.0}, {40.0, 300.0}});
-  m->control.capEmbedmentOption = 1;
-  m->cap.capStoredDeflection = 0.2;
-  ctx->group.pMultiplier = 0.5;
-  pile(2, 10.0, 10.0, 1.0, 0.5);  // head at 10
-  PyEvaluation e = evaluation();
-  evaluateInputCurves(e, 1);
+  struct Case {
+    int option, loadMode;
+    bool read;
+  };
+  const Case cases[] = {{1, 0, true}, {2, 0, true}, {2, 1, false}, {0, 0, false}};
   const double slope = 100.0 + 200.0 * 9.9 / 40.0;
-  expectClose(ctx->capReaction, slope * 0.2, "cap reaction");
-  expectClose(modulus(1), (100.0 + 200.0 * 10.0 / 40.0) * 0.5, "head node, from its own X");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.option) + " mode " + std::to_string(c.loadMode));
+    curveSet(1, {{0.0, 100.0}, {40.0, 300.0}});
+    m->control.capEmbedmentOption = c.option;
+    m->cap.capLoadMode = c.loadMode;
+    m->cap.capStoredDeflection = 0.2;
+    ctx->capReaction = -7.0;
+    ctx->group.pMultiplier = 0.5;
+    pile(2, 10.0, 10.0, 1.0, 0.5);  // head at 10
+    PyEvaluation e = evaluation();
+    evaluateInputCurves(e, 1);
+    expectClose(ctx->capReaction, c.read ? slope * 0.2 : -7.0, "cap reaction");
+    expectClose(modulus(1), (100.0 + 200.0 * 10.0 / 40.0) * 0.5, "head node, from its own X");
+  }
 }
 
 }  // namespace
