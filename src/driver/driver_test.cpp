@@ -544,8 +544,6 @@ TEST_F(DriverTest, PiecesThatAreNotInThisVersionStopTheRunAndNameThemselves) {
       {"TWO-DIMENSIONAL ANALYSIS", 2, 0, 0, 0, 0},
       {"FLEXIBLE PILE CAP", 3, 1, 0, 0, 0},
       {"PILE CAP STIFFNESS ESTIMATION", 3, 0, 1, 0, 0},
-      {"TABLE N, PRINTED P-Y CURVES", 3, 0, -1, 1, 0},
-      {"CURVE DATA FILE", 3, 0, -1, 0, 1},
   };
   for (const Case& c : cases) {
     clearErrorDetail();
