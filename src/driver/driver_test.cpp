@@ -557,5 +557,15 @@ TEST_F(DriverTest, PiecesThatAreNotInThisVersionStopTheRunAndNameThemselves) {
   }
 }
 
+TEST_F(DriverTest, TableNAndTheCurveDataFileRunToTheEndWithThePiecesOfThisVersion) {
+  m.nLoadCases = 0;
+  m.control.analysisType = 3;
+  m.control.curveDataFileOn = 1;
+  ASSERT_TRUE(openChannel(kCurveDataFile, dir.file("crv"), OpenMode::TextOutput));
+  EXPECT_EQ(run(1, analysisSeams()), kOk);
+  closeChannel(kCurveDataFile);
+  EXPECT_TRUE(holds(text(kReport), "     * GENERATED P-Y CURVES *\n\n     NUMBER OF CURVES  :    0\n"));
+}
+
 }  // namespace
 }  // namespace tavro

@@ -241,5 +241,75 @@ TEST_F(CurveDataSections, LoadSettlementAndTorqueSpringsComeFromTheGeneratedCurv
   }
 }
 
+// Ground at x = 3.75, soft clay from there to 7.5, user curves below. Segment middles: 1.25
+// above the ground and 3.75 at it (no soil), 6.25 in the clay (z = 2.5), 8.75 in the user-curve
+// layer. The group's set has curves at x = 5, p = 10 y, and x = 15, p = 30 y: at 8.75,
+// p = 30 y - 0.625 (30 y - 10 y) = 17.5 y. Soft clay c = 1, gamma' = 0.01, e50 = 0.04, b = 2 at
+// z = 2.5: pu = (3 + 0.025 + 0.625) 2 = 7.3, y50 = 0.2, p = 0.5 pu (y / y50)^(1/3).
+TEST_F(CurveDataSections, SegmentsAboveTheGroundAndInAUserCurveLayer) {
+  m->curveData.nListA = 2;
+  m->curveData.listA[1] = 0.5;
+  m->curveData.listA[2] = 1.0;
+  m->nSoilLayers = 0;
+  layer(kSoftClay, 3.75, 7.5, {0.01, 1.0, 0.0, 0.0, 0.04});
+  layer(kUserCurves, 7.5, 20.0, {0.01, 1.0, 0.0, 0.0, 0.04});
+  for (int k = 1; k <= 2; ++k) {
+    for (int line = 1; line <= 2; ++line) {
+      m->soilLayers[k].points[line][8] = 1.0;
+      m->soilLayers[k].points[line][9] = 10.0;
+    }
+  }
+  buildSoilProfile(*m, testing::kPi, *profile);
+  (*piles)[1].ground = 3.75;
+  m->nPyCurveSets = 1;
+  PyCurveSet& set = m->pyCurveSets[1];
+  set.nCurves = 2;
+  const double xs[] = {5.0, 15.0};
+  const double slopes[] = {10.0, 30.0};
+  for (int i = 1; i <= 2; ++i) {
+    set.curves[i].x = xs[i - 1];
+    set.curves[i].nPoints = 2;
+    set.curves[i].points[1] = {0.0, 0.0};
+    set.curves[i].points[2] = {slopes[i - 1], 1.0};
+  }
+  const std::vector<double> y{0.5, 1.0};
+  std::vector<double> clay, user;
+  for (double yi : y) {
+    clay.push_back(1.25 * 0.5 * 7.3 * std::cbrt(yi / 0.2));
+    user.push_back(1.25 * 17.5 * yi);
+  }
+
+  struct Case {
+    int set;
+    std::vector<int> flags;  // flag per node
+  };
+  for (const Case& c : {Case{-1, {0, 0, 1, 1, 1}}, Case{0, {0, 0, 1, 0, 0}}}) {
+    SCOPED_TRACE(c.set);
+    (*piles)[1].pyCurveSet = c.set;
+    const CurveDataFile f = writeAndRead(true);
+    ASSERT_TRUE(f.ok);
+    const std::vector<CurveDataSpring>& springs = f.group[0].springs[1];
+    ASSERT_EQ(springs.size(), 5u);
+    for (int node = 1; node <= 5; ++node) {
+      const CurveDataSpring& s = springs[node - 1];
+      const bool soil = c.flags[node - 1] == 1;
+      ASSERT_EQ(s.flags[0], c.flags[node - 1]) << node;
+      EXPECT_EQ(s.flags[1], soil ? 3 : 0) << node;
+      if (!soil) {
+        EXPECT_TRUE(s.points.empty()) << node;
+      }
+    }
+    EXPECT_EQ(springs[2].flags[2], kSoftClay);
+    // Node 3 holds the upper half of the clay segment alone.
+    expectMirrored(springs[2], y, clay, {}, "node 3");
+    if (c.set == 0) continue;
+    EXPECT_EQ(springs[3].flags[2], kUserCurves);
+    std::vector<double> sum;
+    for (std::size_t i = 0; i < y.size(); ++i) sum.push_back(clay[i] + user[i]);
+    expectMirrored(springs[3], y, sum, {}, "node 4");
+    expectMirrored(springs[4], y, user, {}, "node 5");
+  }
+}
+
 }  // namespace
 }  // namespace tavro
