@@ -10,6 +10,7 @@
 
 #include "cli/exit_status.h"
 #include "cli/progress.h"
+#include "cli/py_csv.h"
 #include "cli/run_plan.h"
 #include "cli/status_message.h"
 #include "cli/stop_signal.h"
@@ -99,6 +100,21 @@ void reportOutcome(ErrorCode code, const RunPlan& plan, const fs::path& from) {
   printFiles(plan, from, true);
 }
 
+// The printed p-y curves as CSV beside the plot data file, when the run printed them whole;
+// otherwise a file of an earlier run is removed, so that none is taken for this run's.
+void writePyCurvesCsv(const RunPlan& plan) {
+  std::string csv;
+  const fs::path file = plan.outputDir / (plan.stem + ".py.csv");
+  if (!pyCurvesCsv(readWhole(plan.fileOf(kPlotFile)), csv)) {
+    std::error_code ignored;
+    fs::remove(file, ignored);
+    return;
+  }
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << csv;
+  if (!out) std::fprintf(stderr, "tavro run: cannot write '%s'\n", file.c_str());
+}
+
 }  // namespace
 
 int runCommand(const RunOptions& options) {
@@ -124,6 +140,7 @@ int runCommand(const RunOptions& options) {
     code = runFollowed(plan, options.quiet);
     removeStopOnInterrupt();
   }
+  writePyCurvesCsv(plan);
   reportOutcome(code, plan, from);
   return exitStatusOf(code);
 }
