@@ -121,12 +121,17 @@ TEST_F(PrintedPyCurves, GeneratedCurvesPrintTheirCriterionPoints) {
     testing::Point soil;
     double b, depth, y, p;
     std::string depthText;
+    std::string pointLine;  // the point on the report
   };
   const Case cases[] = {
-      {kSoftClay, {0.01, 1.0, 0.0, 0.0, 0.04}, 2.0, 5.0, 0.2, 4.3, "      5.00"},
-      {kSand, {0.04, 0.0, 30.0, 100.0, 0.0}, 1.0, 2.0, 1.0, 0.76842, "      2.00"},
+      // The shared point line: 21 blanks and two F20.5 fields.
+      {kSoftClay, {0.01, 1.0, 0.0, 0.0, 0.04}, 2.0, 5.0, 0.2, 4.3, "      5.00",
+       sp(21) + sp(13) + "0.20000" + sp(13) + "4.30000 \n"},
+      {kSand, {0.04, 0.0, 30.0, 100.0, 0.0}, 1.0, 2.0, 1.0, 0.76842, "      2.00",
+       sp(21) + sp(13) + "1.00000" + sp(13) + "0.76842 \n"},
+      // Weak rock: (21X,2E20.3).
       {kWeakRock, {0.01, 2.0, 0.0, 0.0, 0.0005, 1000.0, 0.0}, 2.0, 10.0, 0.016, 20.8,
-       "     10.00"},
+       "     10.00", sp(21) + sp(11) + "0.160E-01" + sp(11) + "0.208E+02\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
@@ -146,6 +151,7 @@ TEST_F(PrintedPyCurves, GeneratedCurvesPrintTheirCriterionPoints) {
                               "DEPTH                     =" + c.depthText + " IN\n\n" + sp(9) +
                               "NUMBER OF POINTS ON CURVE =    1\n";
     EXPECT_NE(text.find(block), std::string::npos) << text;
+    EXPECT_NE(text.find(c.pointLine), std::string::npos) << text;
     const std::vector<std::string> plot = linesOf(this->plot());
     ASSERT_EQ(plot.size(), 2u + 1u + 1u + 1u) << this->plot();
     EXPECT_EQ(plot[2], "    1    2    1");
