@@ -5,35 +5,36 @@
 namespace tavro::cli {
 namespace {
 
-// A plot data file laid out by hand: a load-transfer section before, then two printed curves,
-// the first not generated (0 points), the second with two points.
+// What the sink hands over, laid out as rows by hand: a curve of two points, one of none.
 TEST(PyCurvesCsv, OneRowPerPointOfEveryGeneratedCurve) {
-  const std::string plot =
-      "     * AXIAL LOAD-DISPLACEMENT CURVES *\n"
-      "   1.0   2.0\n"
-      "     * GENERATED P-Y CURVES *\n"
-      "         2\n"
-      "    1    3    0\n"
-      "    2    1    2\n"
-      "   6.000000000000000E+01\n"
-      "   0.0000000       0.0000000    \n"
-      "  6.40000030E-03   32.932922    \n";
-  std::string csv;
-  ASSERT_TRUE(pyCurvesCsv(plot, csv));
-  EXPECT_EQ(csv,
+  PyCurvesCsv csv;
+  csv.install();
+  EXPECT_FALSE(csv.started());
+  PyCurvesCsv::begin(&csv, 3);
+  CurvePointBuffer points{};
+  points.nPoints = 2;
+  points.y[1] = 0.0;
+  points.p[1] = 0.0;
+  points.y[2] = 0.2;
+  points.p[2] = 4.3;
+  PyCurvesCsv::curve(&csv, 2, 1, 60.0, points);
+  points.nPoints = 0;
+  PyCurvesCsv::curve(&csv, 3, 2, 1.5, points);
+  EXPECT_TRUE(csv.started());
+  EXPECT_EQ(csv.text(),
             "curve,group,depth,y,p\n"
-            "2,1,6.000000000000000E+01,0.0000000,0.0000000\n"
-            "2,1,6.000000000000000E+01,6.40000030E-03,32.932922\n");
+            "2,1,60,0,0\n"
+            "2,1,60,0.2,4.3\n");
+  // A new run starts afresh.
+  csv.install();
+  EXPECT_FALSE(csv.started());
+  EXPECT_EQ(csv.text(), "");
 }
 
-TEST(PyCurvesCsv, AFileWithoutPrintedCurvesOrCutShortIsRefused) {
-  std::string csv;
-  EXPECT_FALSE(pyCurvesCsv("     * AXIAL LOAD-DISPLACEMENT CURVES *\n", csv));
-  EXPECT_FALSE(pyCurvesCsv("     * GENERATED P-Y CURVES *\n         1\n    1    1    2\n   5.0\n"
-                           "   0.1   2.0\n",
-                           csv));
-  EXPECT_EQ(csv, "curve,group,depth,y,p\n1,1,5.0,0.1,2.0\n");
-  EXPECT_FALSE(pyCurvesCsv("     * GENERATED P-Y CURVES *\n    **\n", csv));
+TEST(PyCurvesCsv, NumbersReadBackToTheSameValue) {
+  for (double v : {0.1, 1.0 / 3.0, -2.5E-17, 329.32921, 6.40000030E-03}) {
+    EXPECT_EQ(std::stod(csvNumber(v)), v) << csvNumber(v);
+  }
 }
 
 }  // namespace

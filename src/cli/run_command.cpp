@@ -100,18 +100,17 @@ void reportOutcome(ErrorCode code, const RunPlan& plan, const fs::path& from) {
   printFiles(plan, from, true);
 }
 
-// The printed p-y curves as CSV beside the plot data file, when the run printed them whole;
+// The printed p-y curves as CSV beside the plot data file, when the run reached Table N;
 // otherwise a file of an earlier run is removed, so that none is taken for this run's.
-void writePyCurvesCsv(const RunPlan& plan) {
-  std::string csv;
+void writePyCurvesCsv(const RunPlan& plan, const PyCurvesCsv& curves) {
   const fs::path file = plan.outputDir / (plan.stem + ".py.csv");
-  if (!pyCurvesCsv(readWhole(plan.fileOf(kPlotFile)), csv)) {
+  if (!curves.started()) {
     std::error_code ignored;
     fs::remove(file, ignored);
     return;
   }
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << csv;
+  out << curves.text();
   if (!out) std::fprintf(stderr, "tavro run: cannot write '%s'\n", file.c_str());
 }
 
@@ -127,6 +126,7 @@ int runCommand(const RunOptions& options) {
   }
   const fs::path from = fs::current_path();
   ErrorCode code = kOk;
+  PyCurvesCsv curves;
   {
     const WorkingDirectory inRunDir(plan.runDir);
     if (inRunDir.error()) {
@@ -137,10 +137,12 @@ int runCommand(const RunOptions& options) {
     if (!installStopOnInterrupt(plan.fileOf(kStopRequestFile).string())) {
       std::fputs("tavro run: Ctrl-C will end the run at once, without a stop request\n", stderr);
     }
+    curves.install();
     code = runFollowed(plan, options.quiet);
+    curves.uninstall();
     removeStopOnInterrupt();
   }
-  writePyCurvesCsv(plan);
+  writePyCurvesCsv(plan, curves);
   reportOutcome(code, plan, from);
   return exitStatusOf(code);
 }

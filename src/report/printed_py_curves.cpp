@@ -49,7 +49,11 @@ double pileLength(const AnalysisModel& m, const PileTableRow& pile) {
 
 bool validGroup(const PileTable& piles, int g) { return g >= 1 && g <= piles.NPILES; }
 
+PrintedCurveSink theSink{nullptr, nullptr, nullptr};
+
 }  // namespace
+
+void setPrintedCurveSink(const PrintedCurveSink& sink) { theSink = sink; }
 
 PrintedCurveStatuses printedCurveStatuses(const AnalysisModel& m, const PileTable& piles) {
   PrintedCurveStatuses s{};
@@ -157,6 +161,7 @@ ErrorCode printRequestedPyCurves(const CurveOutputInputs& in, CurveOutputWork& w
   const PrintedCurveStatuses statuses = printedCurveStatuses(m, in.piles);
   writeRecord(kReport, "(/,/,5X,'* GENERATED P-Y CURVES *',/,/,5X,'NUMBER OF CURVES  :',I5)", n);
   writeRecord(kPlotFile, "(5X,'* GENERATED P-Y CURVES *',/,5X,I5)", n);
+  if (theSink.begin != nullptr) theSink.begin(theSink.context, n);
 
   const double T = m.cap.capThickness;
   const int nLayers = soil.nLayers;
@@ -217,6 +222,9 @@ ErrorCode printRequestedPyCurves(const CurveOutputInputs& in, CurveOutputWork& w
     writeRecord(kPlotFile, "(I5,I5,I5)", c, g, Q);
     PyEvaluation e{m, soil, ctx, w.equivalentDepths, w.nodes};
     if (ErrorCode rc = evaluateLayerCurves(e); rc != kOk) return rc;
+    if (theSink.curve != nullptr) {
+      theSink.curve(theSink.context, c, g, d - pile.ground - V, ctx.curve);
+    }
   }
   return kOk;
 }

@@ -58,6 +58,18 @@ void makeCurveGroupCurrent(const CurveOutputInputs& in, CurveOutputWork& w, int 
 /// below x. Returns that layer, 0 when there is none.
 int placeCurveNode(const CurveOutputInputs& in, CurveOutputWork& w, int g, double x);
 
+/// Receives Table N for the outputs for people (the command's CSV of the printed curves): the
+/// number of requested curves when Table N starts, then every generated curve with its depth
+/// below the ground and its points as printed. The engine's own files do not depend on it.
+struct PrintedCurveSink {
+  void (*begin)(void* context, int curves);
+  void (*curve)(void* context, int curve, int group, double depth, const CurvePointBuffer& points);
+  void* context;
+};
+/// The process-wide sink, like the channel table; none (null functions) until a front end
+/// sets one.
+void setPrintedCurveSink(const PrintedCurveSink& sink);
+
 /// Table N after the driver's heading: the status of every curve, the header pair, then per
 /// curve its message or its points. Returns the first code of an evaluation.
 ErrorCode printRequestedPyCurves(const CurveOutputInputs& in, CurveOutputWork& w);

@@ -178,6 +178,33 @@ TEST_F(PrintedPyCurves, TheCapLevelCurveTakesTheCapWidth) {
   EXPECT_NEAR(p, 0.5 * (3.0 + 0.02 + 1.0 / 7.0) * 7.0, 1.0E-6);
 }
 
+// The sink receives Table N's start and every generated curve, with the points as printed:
+// soft clay at z = 5 (ground at x = 1, curve at x = 6) as in the test above, p(y50) = 4.3.
+TEST_F(PrintedPyCurves, TheSinkReceivesEveryGeneratedCurveAsPrinted) {
+  struct Seen {
+    int curves = -1;
+    std::vector<std::string> rows;
+  } seen;
+  const auto begin = [](void* s, int n) { static_cast<Seen*>(s)->curves = n; };
+  const auto curve = [](void* s, int c, int g, double depth, const CurvePointBuffer& points) {
+    for (int i = 1; i <= points.nPoints; ++i) {
+      std::ostringstream row;
+      row << c << " " << g << " " << depth << " " << points.y[i] << " " << points.p[i];
+      static_cast<Seen*>(s)->rows.push_back(row.str());
+    }
+  };
+  setPrintedCurveSink({begin, curve, &seen});
+  (*piles)[1].ground = 1.0;
+  layer(kSoftClay, 1.0, 40.0, {0.01, 1.0, 0.0, 0.0, 0.04});
+  request(1, 6.0, {0.2});
+  request(1, 0.5);  // above the ground: no rows
+  const ErrorCode rc = print();
+  setPrintedCurveSink({nullptr, nullptr, nullptr});
+  ASSERT_EQ(rc, kOk);
+  EXPECT_EQ(seen.curves, 2);
+  EXPECT_EQ(seen.rows, (std::vector<std::string>{"1 1 5 0.2 4.3"}));
+}
+
 // Printing leaves the analyses' state as it was: the context it copied keeps its mode, group
 // and deflection floor.
 TEST_F(PrintedPyCurves, PrintingLeavesTheAnalysisStateAlone) {
