@@ -10,6 +10,7 @@
 
 #include "cli/exit_status.h"
 #include "cli/progress.h"
+#include "cli/py_csv.h"
 #include "cli/run_plan.h"
 #include "cli/status_message.h"
 #include "cli/stop_signal.h"
@@ -99,6 +100,20 @@ void reportOutcome(ErrorCode code, const RunPlan& plan, const fs::path& from) {
   printFiles(plan, from, true);
 }
 
+// The printed p-y curves as CSV beside the plot data file, when the run reached Table N;
+// otherwise a file of an earlier run is removed, so that none is taken for this run's.
+void writePyCurvesCsv(const RunPlan& plan, const PyCurvesCsv& curves) {
+  const fs::path file = plan.outputDir / (plan.stem + ".py.csv");
+  if (!curves.started()) {
+    std::error_code ignored;
+    fs::remove(file, ignored);
+    return;
+  }
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << curves.text();
+  if (!out) std::fprintf(stderr, "tavro run: cannot write '%s'\n", file.c_str());
+}
+
 }  // namespace
 
 int runCommand(const RunOptions& options) {
@@ -111,6 +126,7 @@ int runCommand(const RunOptions& options) {
   }
   const fs::path from = fs::current_path();
   ErrorCode code = kOk;
+  PyCurvesCsv curves;
   {
     const WorkingDirectory inRunDir(plan.runDir);
     if (inRunDir.error()) {
@@ -121,9 +137,12 @@ int runCommand(const RunOptions& options) {
     if (!installStopOnInterrupt(plan.fileOf(kStopRequestFile).string())) {
       std::fputs("tavro run: Ctrl-C will end the run at once, without a stop request\n", stderr);
     }
+    curves.install();
     code = runFollowed(plan, options.quiet);
+    curves.uninstall();
     removeStopOnInterrupt();
   }
+  writePyCurvesCsv(plan, curves);
   reportOutcome(code, plan, from);
   return exitStatusOf(code);
 }

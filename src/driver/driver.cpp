@@ -7,6 +7,9 @@
 #include "io/channels.h"
 #include "protocol/run_files.h"
 #include "protocol/status.h"
+#include "report/curve_data_file.h"
+#include "report/printed_py_curves.h"
+#include "soil/soil_profile.h"
 
 namespace tavro {
 namespace {
@@ -16,6 +19,21 @@ namespace {
 ErrorCode rigidCapSolver(const CapAnalysis& a) {
   return solveRigidCap(a.model, a.piles, a.pileLoads, a.kind == kCombinationAnalysis, a.number,
                        a.capLoad);
+}
+
+// Table N on copies of the analyses' evaluation state, so that nothing of it reaches a later
+// analysis.
+ErrorCode printedPyCurves(AnalysisModel& m, const PileTable& piles) {
+  const PileEvaluationWork& work = pileEvaluationWork();
+  auto w = curveOutputWorkFrom(work.pyContext, work.equivalentDepths);
+  return printRequestedPyCurves({m, piles, soilProfile(), sectionProperties()}, *w);
+}
+
+// The curve data file's sections, on copies of the evaluation state as Table N.
+ErrorCode curveDataFile(AnalysisModel& m, const PileTable& piles) {
+  const PileEvaluationWork& work = pileEvaluationWork();
+  auto w = curveOutputWorkFrom(work.pyContext, work.equivalentDepths);
+  return writeCurveDataSections({m, piles, soilProfile(), sectionProperties()}, *w);
 }
 
 // ---- The pieces this version does not have yet ----------------------------------------------
@@ -33,16 +51,10 @@ ErrorCode noStiffnessEstimation(const CapAnalysis&, CapSolver) {
 // There is no envelope store yet, so there is nothing to clear.
 void noEnvelopeStore() {}
 ErrorCode noEnvelopeTables(EnvelopeKind, EnvelopeSide) { return notAvailable("ENVELOPE TABLES"); }
-ErrorCode noPrintedPyCurves(AnalysisModel&, const PileTable&) {
-  return notAvailable("TABLE N, PRINTED P-Y CURVES");
-}
-ErrorCode noCurveDataFile(AnalysisModel&, const PileTable&) {
-  return notAvailable("CURVE DATA FILE");
-}
 
 constexpr AnalysisSeams kSeamsOfThisVersion = {
     rigidCapSolver,        noPlaneSolver,   noFlexibleCap,     noStiffnessEstimation,
-    noEnvelopeStore,       noEnvelopeTables, noPrintedPyCurves, noCurveDataFile,
+    noEnvelopeStore,       noEnvelopeTables, printedPyCurves, curveDataFile,
 };
 
 // ---- The two loops ----------------------------------------------------------------------------

@@ -539,8 +539,6 @@ TEST_F(DriverTest, PiecesThatAreNotInThisVersionStopTheRunAndNameThemselves) {
       {"TWO-DIMENSIONAL ANALYSIS", 2, 0, 0, 0, 0},
       {"FLEXIBLE PILE CAP", 3, 1, 0, 0, 0},
       {"PILE CAP STIFFNESS ESTIMATION", 3, 0, 1, 0, 0},
-      {"TABLE N, PRINTED P-Y CURVES", 3, 0, -1, 1, 0},
-      {"CURVE DATA FILE", 3, 0, -1, 0, 1},
   };
   for (const Case& c : cases) {
     clearErrorDetail();
@@ -552,6 +550,16 @@ TEST_F(DriverTest, PiecesThatAreNotInThisVersionStopTheRunAndNameThemselves) {
     EXPECT_EQ(run(c.savedPrintPyCurvesOn, analysisSeams()), kNotAvailable) << c.piece;
     EXPECT_EQ(errorDetail(), c.piece);
   }
+}
+
+TEST_F(DriverTest, TableNAndTheCurveDataFileRunToTheEndWithThePiecesOfThisVersion) {
+  m.nLoadCases = 0;
+  m.control.analysisType = 3;
+  m.control.curveDataFileOn = 1;
+  ASSERT_TRUE(openChannel(kCurveDataFile, dir.file("crv"), OpenMode::TextOutput));
+  EXPECT_EQ(run(1, analysisSeams()), kOk);
+  closeChannel(kCurveDataFile);
+  EXPECT_TRUE(holds(text(kReport), "     * GENERATED P-Y CURVES *\n\n     NUMBER OF CURVES  :    0\n"));
 }
 
 }  // namespace

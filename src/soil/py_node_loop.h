@@ -237,12 +237,11 @@ ErrorCode runNodeLoop(PyEvaluation& e, int k, Criterion& criterion) {
             pOut *= pf;
           }
         }
-        if (ctx.mode == PyOutputMode::StoredCurve) {
-          ctx.curve.y[i] = yOut;
-          ctx.curve.p[i] = pOut;
-          ctx.curve.nPoints = i;
-          continue;
-        }
+        // Both output modes keep the curve: the printed one also feeds the outputs for people.
+        ctx.curve.y[i] = yOut;
+        ctx.curve.p[i] = pOut;
+        ctx.curve.nPoints = i;
+        if (ctx.mode == PyOutputMode::StoredCurve) continue;
         writeCurvePoint(Criterion::kLineStart, Criterion::kPlotLayout, yOut, pOut);
         if (Criterion::kInitialBranch && i >= 2 && yOut < ctx.deflectionFloor) {
           writeRecord(kReport,

@@ -87,12 +87,11 @@ ErrorCode runRockLoop(PyEvaluation& e, int k, Rock& rock) {
         yOut *= yf;
         pOut *= pf;
       }
-      if (ctx.mode == PyOutputMode::StoredCurve) {
-        ctx.curve.y[i] = yOut;
-        ctx.curve.p[i] = pOut;
-        ctx.curve.nPoints = i;
-        continue;
-      }
+      // Both output modes keep the curve: the printed one also feeds the outputs for people.
+      ctx.curve.y[i] = yOut;
+      ctx.curve.p[i] = pOut;
+      ctx.curve.nPoints = i;
+      if (ctx.mode == PyOutputMode::StoredCurve) continue;
       rock.writePoint(i, yOut, pOut, ctx.deflectionFloor);
     }
   }
