@@ -209,16 +209,17 @@ TEST(EnvelopeExample, SkippedCasesGiveANoteInsteadOfTheZerosOfTheReset) {
 TEST(EnvelopeExample, AStoppedRunEndsWithTheSummaryHeadingAndTheWorkFileSoFar) {
   testing::TempDir dir(true);
   writeInput(dir,
-             "3 1 0 1 0\n" + kOnes + "\n" + loadCase("ONE", 1.0) + loadCase("TWO", 2.0) +
-                 loadCase("THREE", 3.0),
+             "6 1 0 1 0\n" + kOnes + "\n" + loadCase("ONE", 1.0) + loadCase("TWO", 1.0) +
+                 loadCase("THREE", 1.0) + loadCase("FOUR", 1.0) + loadCase("FIVE", 1.0) +
+                 loadCase("SIX", 1.0),
              "1 1 0 1 0\n" + kOnes + "\n" + combination("ALL", 1, 1.0));
-  // The stop request is placed once the first case has finished: the run stops at the check
-  // after it or at the one before the second case.
+  // The stop request is placed once the first case has finished: the run stops at one of the
+  // checks that follow, well before the last case however late the request lands.
   std::atomic<bool> done = false;
   std::thread stopper([&] {
     const std::string progress = dir.file("pile_group_3d.prg");
     while (!done) {
-      if (testing::readFile(progress).find("  1/  3 FINISHED") != std::string::npos) {
+      if (testing::readFile(progress).find("  1/  6 FINISHED") != std::string::npos) {
         testing::writeFile(dir.file("pile_group_3d.stp"), "1\n");
         return;
       }
@@ -233,7 +234,7 @@ TEST(EnvelopeExample, AStoppedRunEndsWithTheSummaryHeadingAndTheWorkFileSoFar) {
   const std::vector<std::string> work = testing::readLines(dir.file("pile_group_3d.lcs"));
   const std::string workText = testing::readFile(dir.file("pile_group_3d.lcs"));
   EXPECT_NE(workText.find("LOAD CASE :     1"), std::string::npos);
-  EXPECT_EQ(workText.find("LOAD CASE :     3"), std::string::npos);
+  EXPECT_EQ(workText.find("LOAD CASE :     6"), std::string::npos);
   EXPECT_EQ(workText.find("LOAD COMB"), std::string::npos);
   // The summary ends with its heading and the work file line by line (blank lines as one
   // blank, trailing blanks cut).
