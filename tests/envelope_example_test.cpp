@@ -188,6 +188,46 @@ TEST(EnvelopeExample, TheCombinationEnvelopeHoldsCombinationsOnly) {
   }
   // The case envelope in between is that of the cases: the vertical load of case 2.
   expectClose(index["LOAD CASE ENV : 2"].load[0], index["LOAD CASE :     2"].load[0], "cases");
+
+  // The summary file in the order the run writes it: the banner's date, the results heading,
+  // each case with its Table L and pile-top tables, the case envelopes, the same for the
+  // combinations, then the summary heading and the work file: Table L's heading, the cases'
+  // heading and per analysis its number and its load at the origin, envelopes excluded.
+  const std::string frame = "*****     ";
+  const std::string table = "* TABLE L *   COMPUTATION ON PILE CAP";
+  const std::string tops = "* PILE TOP REACTIONS *";
+  const std::string load = "* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *";
+  const std::vector<std::string> expected = {
+      "Time and Date of Analysis",
+      frame + "COMPUTATION RESULTS     *****",
+      frame + "LOAD CASES RESULTS      *****",
+      "LOAD CASE :     1", table, tops,
+      "LOAD CASE :     2", table, tops,
+      "LOAD CASE ENV : 1", table, tops,
+      "LOAD CASE ENV : 2", table, tops,
+      frame + "LOAD COMBINATIONS RESULTS      *****",
+      "LOAD COMB. :     1", table, tops,
+      "LOAD COMB. ENV : 1", table, tops,
+      "LOAD COMB. ENV : 2", table, tops,
+      frame + "SUMMARY FOR LOAD CASES AND COMBINATIONS      *****",
+      table,
+      frame + "LOAD CASES RESULTS      *****",
+      "LOAD CASE :     1", load,
+      "LOAD CASE :     2", load,
+      frame + "LOAD COMBINATIONS RESULTS      *****",
+      "LOAD COMB :     1", load};
+  std::vector<std::string> found;
+  for (std::string line : testing::readLines(dir.file("pile_group_3d.sum"))) {
+    line.erase(0, std::min(line.find_first_not_of(' '), line.size()));
+    line.erase(line.find_last_not_of(' ') + 1);
+    const bool marker = line.rfind("*****     ", 0) == 0 || line.rfind("LOAD CASE :", 0) == 0 ||
+                        line.rfind("LOAD COMB. :", 0) == 0 || line.rfind("LOAD COMB :", 0) == 0 ||
+                        line.rfind("LOAD CASE ENV", 0) == 0 ||
+                        line.rfind("LOAD COMB. ENV", 0) == 0 || line == table || line == tops ||
+                        line == load || line == "Time and Date of Analysis";
+    if (marker) found.push_back(line);
+  }
+  EXPECT_EQ(found, expected);
 }
 
 TEST(EnvelopeExample, SkippedCasesGiveANoteInsteadOfTheZerosOfTheReset) {
