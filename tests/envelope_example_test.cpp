@@ -246,6 +246,34 @@ TEST(EnvelopeExample, SkippedCasesGiveANoteInsteadOfTheZerosOfTheReset) {
   EXPECT_EQ(report.find("* TABLE L *"), std::string::npos);
 }
 
+TEST(EnvelopeExample, ACombinationEnvelopeWithoutCombinationsHasNoValues) {
+  // A first run leaves a combination in the store; the second has one load case and asks for
+  // the envelope of combinations it does not have, with or without a load case envelope: it
+  // shows neither the earlier run's combination nor its own case.
+  for (const char* caseEnvelope : {"1 0 0 1 0\n", "1 1 0 1 0\n"}) {
+    for (const bool first : {true, false}) {
+      testing::TempDir dir(true);
+      const std::string cases = caseEnvelope + std::string(caseEnvelope[2] == '1' ? kOnes + "\n" : "");
+      writeInput(dir, cases + loadCase("ONE", 1.0),
+                 first ? "1 1 0 1 0\n" + kOnes + "\n" + combination("HALF OF ONE", 1, 0.5)
+                       : "0 1 0 1 0\n" + kOnes + "\n");
+      ASSERT_EQ(runItavro(), 0) << first;
+      if (first) continue;
+      const std::vector<std::string> log = testing::readLines(dir.file("pile_group_3d.log"));
+      const std::vector<std::string> end(log.end() - 6, log.end());
+      EXPECT_EQ(end, (std::vector<std::string>{"LOAD COMB. ENV : 1", "      MINIMUM ENVELOPE",
+                                               "    9 ANALYSIS NOT PERFORMED",
+                                               "LOAD COMB. ENV : 2", "      MAXIMUM ENVELOPE",
+                                               "    9 ANALYSIS NOT PERFORMED"}))
+          << caseEnvelope;
+      EXPECT_NE(testing::readFile(dir.file("pile_group_3d.sum"))
+                    .find("NOTE: NO LOAD COMB WAS ANALYZED, THE ENVELOPE HAS NO VALUES"),
+                std::string::npos)
+          << caseEnvelope;
+    }
+  }
+}
+
 TEST(EnvelopeExample, AStoppedRunEndsWithTheSummaryHeadingAndTheWorkFileSoFar) {
   testing::TempDir dir(true);
   writeInput(dir,

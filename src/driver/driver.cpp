@@ -27,7 +27,7 @@ const EnvelopeOptions& envelopeOptionsOf(const AnalysisModel& m, EnvelopeKind ki
 
 // The store is allocated by the first reset of an envelope that is asked for.
 void resetEnvelopeStore(const AnalysisModel& m, const PileTable& piles, EnvelopeKind kind) {
-  if (envelopeOptionsOf(m, kind).enabled >= 1) resetEnvelopes(envelopeStore(), piles.NPILES);
+  if (envelopeOptionsOf(m, kind).enabled >= 1) resetEnvelopes(envelopeStore(), piles.NPILES, kind);
 }
 
 void recordEnvelopeOrigin(const Vector6& F, const Vector6& D) {
@@ -42,8 +42,9 @@ ErrorCode printEnvelopeTables3D(const AnalysisModel& m, const PileTable& piles, 
   const bool combination = kind == kCombinationEnvelope;
   const EnvelopeTitle title{combination, side == kMaximumEnvelope};
   const EnvelopeStore& s = envelopeStore();
-  // The values of the reset are no results: an envelope without analyses prints a note.
-  if (s.analyses == 0) {
+  // The values of the reset are no results: an envelope without analyses of its kind (all
+  // skipped, or none in the input) prints a note.
+  if (s.kind != kind || s.analyses == 0) {
     printEnvelopeNotAnalysed(title);
     return kOk;
   }
@@ -376,6 +377,11 @@ ErrorCode runAnalyses(AnalysisModel& m, const PileTable& piles, PileLoads& loads
 ErrorCode runAnalyses(int savedPrintPyCurvesOn) {
   // The pile evaluations of a run start from a fresh p-y state and no cached equivalent depth.
   resetPileEvaluationWork(pileEvaluationWork());
+  // Nor does an envelope see the analyses of an earlier run.
+  const AnalysisModel& m = model();
+  if (m.caseEnvelope.enabled >= 1 || m.combinationEnvelope.enabled >= 1) {
+    resetEnvelopes(envelopeStore(), pileTable().NPILES, 0);
+  }
   return runAnalyses(model(), pileTable(), pileLoads(), savedPrintPyCurvesOn, analysisSeams());
 }
 

@@ -575,5 +575,21 @@ TEST_F(DriverTest, PiecesThatAreNotInThisVersionStopTheRunAndNameThemselves) {
   }
 }
 
+TEST_F(DriverTest, EnvelopesOfSkippedCasesNoteThatNothingWasAnalysed) {
+  // In three dimensions the envelope says that it has no values; the two-dimensional envelope
+  // tables are not in this version.
+  addCase("SKIPPED").skipCase() = 1;
+  m.caseEnvelope.enabled = 1;
+  ASSERT_EQ(run(0, analysisSeams()), kOk);
+  EXPECT_TRUE(holds(text(kCaseStatusLog), "LOAD CASE ENV : 2\n      MAXIMUM ENVELOPE\n"
+                                          "    9 ANALYSIS NOT PERFORMED\n"));
+  EXPECT_TRUE(holds(text(kReport), "NOTE: NO LOAD CASE WAS ANALYZED, THE ENVELOPE HAS NO VALUES"));
+
+  clearErrorDetail();
+  m.control.analysisType = 2;
+  EXPECT_EQ(run(0, analysisSeams()), kNotAvailable);
+  EXPECT_EQ(errorDetail(), "TWO-DIMENSIONAL ENVELOPE TABLES");
+}
+
 }  // namespace
 }  // namespace tavro

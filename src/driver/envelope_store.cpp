@@ -51,10 +51,11 @@ EnvelopeStore& envelopeStore() {
   return *store;
 }
 
-void resetEnvelopes(EnvelopeStore& s, int nPiles) {
+void resetEnvelopes(EnvelopeStore& s, int nPiles, int kind) {
   nPiles = std::clamp(nPiles, 0, kMaxPileGroups);
   clearSet(s.minimum, nPiles);
   clearSet(s.maximum, nPiles);
+  s.kind = kind;
   s.analyses = 0;
   s.nPiles = nPiles;
 }

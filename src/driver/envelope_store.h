@@ -15,6 +15,7 @@ namespace tavro {
 struct EnvelopeStore {
   EnvelopeSet minimum;
   EnvelopeSet maximum;
+  int kind;      // of the analyses since the reset: 0 none yet, 1 load cases, 2 combinations
   int analyses;  // reported analyses since the reset
   int nPiles;    // piles the reset cleared
   std::unique_ptr<AlongPileRow[]> alongRows;  // both sets' along-pile rows
@@ -26,8 +27,9 @@ std::unique_ptr<EnvelopeStore> newEnvelopeStore();
 /// The store of the process, allocated on the first call.
 EnvelopeStore& envelopeStore();
 
-/// Clears both sets for a run of `nPiles` piles: every value 0.0, no analysis counted.
-void resetEnvelopes(EnvelopeStore& s, int nPiles);
+/// Clears both sets for a run of `nPiles` piles before the analyses of `kind` (1 load cases,
+/// 2 combinations, 0 at the start of a run): every value 0.0, no analysis counted.
+void resetEnvelopes(EnvelopeStore& s, int nPiles, int kind);
 
 /// The load and displacement at the origin of a reported analysis; it counts the analysis.
 /// The first analysis after the reset copies its values into both sets, later ones keep the

@@ -81,7 +81,7 @@ const Vector6 kLoad = {2000.0, 300.0, -200.0, 50000.0, 0.0, 0.0};
 
 TEST_F(EnvelopeStoreTest, ThreeScaledLoadsGiveTheirExtremesPileByPile) {
   squareGroup();
-  resetEnvelopes(*store, piles->NPILES);
+  resetEnvelopes(*store, piles->NPILES, 1);
   analyse(kLoad, 1.0);
   analyse(kLoad, -2.0);
   analyse(kLoad, 3.0);
@@ -152,7 +152,7 @@ TEST_F(EnvelopeStoreTest, TheFirstAnalysisAfterAResetIsCopiedIntoBothSets) {
     double scale;
   };
   for (const Case& c : {Case{"downward", 1.0}, Case{"upward", -1.0}}) {
-    resetEnvelopes(*store, piles->NPILES);
+    resetEnvelopes(*store, piles->NPILES, 1);
     reports.clear();
     analyse({5000.0, 0, 0, 0, 0, 0}, c.scale);
     EXPECT_EQ(store->minimum.load, reports[0].load) << c.what;
@@ -172,10 +172,10 @@ TEST_F(EnvelopeStoreTest, TheFirstAnalysisAfterAResetIsCopiedIntoBothSets) {
 TEST_F(EnvelopeStoreTest, AResetForgetsTheAnalysesBeforeIt) {
   // The combinations' envelope after large load cases: only what follows its reset counts.
   squareGroup();
-  resetEnvelopes(*store, piles->NPILES);
+  resetEnvelopes(*store, piles->NPILES, 1);
   analyse(kLoad, 3.0);
   analyse(kLoad, -2.0);
-  resetEnvelopes(*store, piles->NPILES);
+  resetEnvelopes(*store, piles->NPILES, 1);
   EXPECT_EQ(store->analyses, 0);
   EXPECT_EQ(store->maximum.load, Vector6{});
   reports.clear();
@@ -209,7 +209,7 @@ class EnvelopeTablesTest : public EnvelopeStoreTest {
 TEST_F(EnvelopeTablesTest, MaximumCaseEnvelopeLinesLaidOutByHand) {
   // Every pile of the square group carries 1250 lb and settles 0.125 in.
   squareGroup();
-  resetEnvelopes(*store, piles->NPILES);
+  resetEnvelopes(*store, piles->NPILES, 1);
   analyse({5000.0, 0, 0, 0, 0, 0}, 1.0);
   EnvelopeOptions e{};
   e.enabled = 1;
