@@ -250,11 +250,12 @@ TEST(EnvelopeExample, ACombinationEnvelopeWithoutCombinationsHasNoValues) {
   // A first run leaves a combination in the store; the second has one load case and asks for
   // the envelope of combinations it does not have, with or without a load case envelope: it
   // shows neither the earlier run's combination nor its own case.
-  for (const char* caseEnvelope : {"1 0 0 1 0\n", "1 1 0 1 0\n"}) {
+  const std::string withoutCaseEnvelope = "1 0 0 1 0\n";
+  const std::string withCaseEnvelope = "1 1 0 1 0\n" + kOnes + "\n";
+  for (const std::string& caseEnvelope : {withoutCaseEnvelope, withCaseEnvelope}) {
     for (const bool first : {true, false}) {
       testing::TempDir dir(true);
-      const std::string cases = caseEnvelope + std::string(caseEnvelope[2] == '1' ? kOnes + "\n" : "");
-      writeInput(dir, cases + loadCase("ONE", 1.0),
+      writeInput(dir, caseEnvelope + loadCase("ONE", 1.0),
                  first ? "1 1 0 1 0\n" + kOnes + "\n" + combination("HALF OF ONE", 1, 0.5)
                        : "0 1 0 1 0\n" + kOnes + "\n");
       ASSERT_EQ(runItavro(), 0) << first;
