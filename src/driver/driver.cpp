@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "driver/envelope_store.h"
 #include "group/cap_equilibrium.h"
 #include "group/pile_evaluation.h"
 #include "io/channels.h"
@@ -18,7 +19,42 @@ namespace {
 
 ErrorCode rigidCapSolver(const CapAnalysis& a) {
   return solveRigidCap(a.model, a.piles, a.pileLoads, a.kind == kCombinationAnalysis, a.number,
-                       a.capLoad);
+                       a.capLoad, a.recorder);
+}
+
+ErrorCode notAvailable(std::string_view piece);
+
+const EnvelopeOptions& envelopeOptionsOf(const AnalysisModel& m, EnvelopeKind kind) {
+  return kind == kCombinationEnvelope ? m.combinationEnvelope : m.caseEnvelope;
+}
+
+// The store is allocated by the first reset of an envelope that is asked for.
+void resetEnvelopeStore(const AnalysisModel& m, const PileTable& piles, EnvelopeKind kind) {
+  if (envelopeOptionsOf(m, kind).enabled >= 1) resetEnvelopes(envelopeStore(), piles.NPILES, kind);
+}
+
+void recordEnvelopeOrigin(const Vector6& F, const Vector6& D) {
+  updateEnvelopeOrigin(envelopeStore(), F, D);
+}
+
+void recordEnvelopePile(const PileResults& r) { updateEnvelopePile(envelopeStore(), r); }
+
+ErrorCode printEnvelopeTables3D(const AnalysisModel& m, const PileTable& piles, EnvelopeKind kind,
+                                EnvelopeSide side) {
+  if (m.control.analysisType == 2) return notAvailable("TWO-DIMENSIONAL ENVELOPE TABLES");
+  const bool combination = kind == kCombinationEnvelope;
+  const EnvelopeTitle title{combination, side == kMaximumEnvelope};
+  const EnvelopeStore& s = envelopeStore();
+  // The values of the reset are no results: an envelope without analyses of its kind (all
+  // skipped, or none in the input) prints a note.
+  if (s.kind != kind || s.analyses == 0) {
+    printEnvelopeNotAnalysed(title);
+    return kOk;
+  }
+  printEnvelopeTables(side == kMaximumEnvelope ? s.maximum : s.minimum, title, m, piles,
+                      envelopeReportOptions(m, envelopeOptionsOf(m, kind), combination),
+                      runFiles().fileOf(kResultExtremes));
+  return kOk;
 }
 
 // Table N on copies of the analyses' evaluation state, so that nothing of it reaches a later
@@ -48,13 +84,17 @@ ErrorCode noFlexibleCap(const CapAnalysis&) { return notAvailable("FLEXIBLE PILE
 ErrorCode noStiffnessEstimation(const CapAnalysis&, CapSolver) {
   return notAvailable("PILE CAP STIFFNESS ESTIMATION");
 }
-// There is no envelope store yet, so there is nothing to clear.
-void noEnvelopeStore() {}
-ErrorCode noEnvelopeTables(EnvelopeKind, EnvelopeSide) { return notAvailable("ENVELOPE TABLES"); }
 
 constexpr AnalysisSeams kSeamsOfThisVersion = {
-    rigidCapSolver,        noPlaneSolver,   noFlexibleCap,     noStiffnessEstimation,
-    noEnvelopeStore,       noEnvelopeTables, printedPyCurves, curveDataFile,
+    rigidCapSolver,
+    noPlaneSolver,
+    noFlexibleCap,
+    noStiffnessEstimation,
+    resetEnvelopeStore,
+    {recordEnvelopeOrigin, recordEnvelopePile},
+    printEnvelopeTables3D,
+    printedPyCurves,
+    curveDataFile,
 };
 
 // ---- The two loops ----------------------------------------------------------------------------
@@ -136,7 +176,7 @@ void writeResultsHeadings(const Driver& d, const LoopTexts& t) {
   }
   for (int channel : {kCaseSummaryWork, kReport, kSummaryFile}) writeRecord(channel, t.resultsFrame);
   for (int channel : {kResultIndex, kCaseStatusLog}) writeRecord(channel, t.resultsLine);
-  d.seams.resetEnvelopes();
+  d.seams.resetEnvelopes(d.m, d.piles, t.envelope);
 }
 
 void writeAnalysisHeading(const AnalysisModel& m, const LoopTexts& t, int i) {
@@ -230,8 +270,16 @@ ErrorCode analyse(Driver& d, const LoopTexts& t, int i) {
     copyCombinationControls(m, i);
     load = buildCombinationLoads(m, d.piles, i, d.loads);
   }
-  const CapAnalysis analysis{m,    d.piles, d.loads, t.kind, i, d.ndof, capLoadVector(load, d.ndof),
-                             d.savedPrintPyCurvesOn};
+  const bool enveloped = envelopeOptionsOf(m, t.envelope).enabled >= 1;
+  const CapAnalysis analysis{m,
+                             d.piles,
+                             d.loads,
+                             t.kind,
+                             i,
+                             d.ndof,
+                             capLoadVector(load, d.ndof),
+                             d.savedPrintPyCurvesOn,
+                             enveloped ? &d.seams.envelopeUpdate : nullptr};
   const CapSolver solve = capSolverOf(m, d.seams);
   if (m.current.stiffnessMode >= 1) return d.seams.estimateCapStiffness(analysis, solve);
 
@@ -245,10 +293,9 @@ ErrorCode analyse(Driver& d, const LoopTexts& t, int i) {
   return rc;
 }
 
-// One loop over the load cases or the combinations. `analysed` counts the analyses made.
-ErrorCode runLoop(Driver& d, const LoopTexts& t, int n, int& analysed) {
+// One loop over the load cases or the combinations.
+ErrorCode runLoop(Driver& d, const LoopTexts& t, int n) {
   AnalysisModel& m = d.m;
-  analysed = 0;
   for (int i = 1; i <= n; ++i) {
     writeProgress(t.progressStarted, i, n);
     if (stopRequested()) return kStoppedByUser;
@@ -264,7 +311,6 @@ ErrorCode runLoop(Driver& d, const LoopTexts& t, int n, int& analysed) {
     writeRecord(kCaseSummaryWork, t.workHeading, i);
     writeRecord(kCapIterationTrace, t.traceHeading, i);
     if (ErrorCode rc = analyse(d, t, i); rc != kOk) return rc;
-    ++analysed;
     writeProgress(t.progressFinished, i, n);
     writeRecord(kStatusFile, t.statusFinished, i, n);
     commitStatus();
@@ -273,12 +319,13 @@ ErrorCode runLoop(Driver& d, const LoopTexts& t, int n, int& analysed) {
   return kOk;
 }
 
-// The minimum then the maximum envelope of a kind, when asked for and something was analysed.
-ErrorCode printEnvelopes(const Driver& d, const EnvelopeOptions& options, EnvelopeKind kind,
-                         int analysed) {
-  if (options.enabled < 1 || analysed == 0) return kOk;
-  if (ErrorCode rc = d.seams.printEnvelope(kind, kMinimumEnvelope); rc != kOk) return rc;
-  return d.seams.printEnvelope(kind, kMaximumEnvelope);
+// The minimum then the maximum envelope of a kind, when asked for.
+ErrorCode printEnvelopes(const Driver& d, EnvelopeKind kind) {
+  if (envelopeOptionsOf(d.m, kind).enabled < 1) return kOk;
+  if (ErrorCode rc = d.seams.printEnvelope(d.m, d.piles, kind, kMinimumEnvelope); rc != kOk) {
+    return rc;
+  }
+  return d.seams.printEnvelope(d.m, d.piles, kind, kMaximumEnvelope);
 }
 
 ErrorCode writeRunEnd(Driver& d) {
@@ -306,20 +353,14 @@ ErrorCode runAll(Driver& d) {
   writeRunHeadings(m);
   openChannel(kCapStiffnessMatrix, runFiles().fileOf(kCapStiffnessMatrix), OpenMode::TextOutput);
 
-  int analysed = 0;
-  if (ErrorCode rc = runLoop(d, kCaseTexts, m.nLoadCases, analysed); rc != kOk) return rc;
+  if (ErrorCode rc = runLoop(d, kCaseTexts, m.nLoadCases); rc != kOk) return rc;
   closeChannel(kCapStiffnessMatrix);
-  if (ErrorCode rc = printEnvelopes(d, m.caseEnvelope, kLoadCaseEnvelope, analysed); rc != kOk) {
-    return rc;
-  }
+  if (ErrorCode rc = printEnvelopes(d, kLoadCaseEnvelope); rc != kOk) return rc;
 
-  if (ErrorCode rc = runLoop(d, kCombinationTexts, m.nCombinations, analysed); rc != kOk) {
+  if (ErrorCode rc = runLoop(d, kCombinationTexts, m.nCombinations); rc != kOk) {
     return rc;
   }
-  if (ErrorCode rc = printEnvelopes(d, m.combinationEnvelope, kCombinationEnvelope, analysed);
-      rc != kOk) {
-    return rc;
-  }
+  if (ErrorCode rc = printEnvelopes(d, kCombinationEnvelope); rc != kOk) return rc;
 
   m.control.printPyCurvesOn = d.savedPrintPyCurvesOn;
   return writeRunEnd(d);
@@ -346,6 +387,11 @@ ErrorCode runAnalyses(AnalysisModel& m, const PileTable& piles, PileLoads& loads
 ErrorCode runAnalyses(int savedPrintPyCurvesOn) {
   // The pile evaluations of a run start from a fresh p-y state and no cached equivalent depth.
   resetPileEvaluationWork(pileEvaluationWork());
+  // Nor does an envelope see the analyses of an earlier run.
+  const AnalysisModel& m = model();
+  if (m.caseEnvelope.enabled >= 1 || m.combinationEnvelope.enabled >= 1) {
+    resetEnvelopes(envelopeStore(), pileTable().NPILES, 0);
+  }
   return runAnalyses(model(), pileTable(), pileLoads(), savedPrintPyCurvesOn, analysisSeams());
 }
 

@@ -8,6 +8,7 @@
 #include "io/error_code.h"
 #include "model/analysis_model.h"
 #include "model/pile_table.h"
+#include "report/result_tables.h"
 
 namespace tavro {
 
@@ -27,6 +28,7 @@ struct CapAnalysis {
   /// about X, Y, Z) in three dimensions, (vertical, horizontal, moment) in two.
   Vector6 capLoad;
   int savedPrintPyCurvesOn;  // the value the preparation cleared in the model
+  const ResultRecorder* recorder = nullptr;  // the envelope update, when the kind has one
 };
 
 using CapSolver = ErrorCode (*)(const CapAnalysis& analysis);
@@ -40,8 +42,12 @@ struct AnalysisSeams {
   CapSolver solveCapEquilibrium2D;  // two dimensions
   CapSolver runFlexibleCap;         // three dimensions with a flexible cap
   StiffnessEstimation estimateCapStiffness;
-  void (*resetEnvelopes)();
-  ErrorCode (*printEnvelope)(EnvelopeKind kind, EnvelopeSide side);
+  /// Clears the envelope store of `kind` before its first analysis.
+  void (*resetEnvelopes)(const AnalysisModel& m, const PileTable& piles, EnvelopeKind kind);
+  /// Given the results of every reported analysis of a kind whose envelopes are asked for.
+  ResultRecorder envelopeUpdate;
+  ErrorCode (*printEnvelope)(const AnalysisModel& m, const PileTable& piles, EnvelopeKind kind,
+                             EnvelopeSide side);
   /// Table N: the printed p-y curves, after the driver's heading.
   ErrorCode (*printPyCurves)(AnalysisModel& m, const PileTable& piles);
   /// The sections of the curve data file after its header record.

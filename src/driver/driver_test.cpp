@@ -62,8 +62,11 @@ ErrorCode estimate(const CapAnalysis& a, CapSolver solve) {
   openChannel(kStiffnessWorkB, recorder->stopPath + ".wkb", OpenMode::TextOutput);
   return solve(a);
 }
-void resetEnvelopes() { recorder->events.push_back("reset"); }
-ErrorCode printEnvelope(EnvelopeKind kind, EnvelopeSide side) {
+void resetEnvelopes(const AnalysisModel&, const PileTable&, EnvelopeKind kind) {
+  recorder->events.push_back("reset " + std::to_string(kind));
+}
+ErrorCode printEnvelope(const AnalysisModel&, const PileTable&, EnvelopeKind kind,
+                        EnvelopeSide side) {
   recorder->events.push_back("envelope " + std::to_string(kind) + " " + std::to_string(side));
   return kOk;
 }
@@ -76,8 +79,18 @@ ErrorCode writeCurveData(AnalysisModel&, const PileTable&) {
   return kOk;
 }
 
-constexpr AnalysisSeams kRecording = {rigid,          plane,         flexible,     estimate,
-                                      resetEnvelopes, printEnvelope, printPyCurves, writeCurveData};
+void noUpdate(const Vector6&, const Vector6&) {}
+void noPileUpdate(const PileResults&) {}
+
+constexpr AnalysisSeams kRecording = {rigid,
+                                      plane,
+                                      flexible,
+                                      estimate,
+                                      resetEnvelopes,
+                                      {noUpdate, noPileUpdate},
+                                      printEnvelope,
+                                      printPyCurves,
+                                      writeCurveData};
 
 // ---- The fixture --------------------------------------------------------------------------------
 
@@ -291,7 +304,7 @@ TEST_F(DriverTest, SolverErrorInCaseTwoEndsTheRunBeforeTheCombinations) {
   EXPECT_EQ(run(1), 14);
   EXPECT_EQ(analysed(kLoadCaseAnalysis), (std::vector<int>{1, 2}));
   EXPECT_TRUE(analysed(kCombinationAnalysis).empty());
-  EXPECT_EQ(rec.events, (std::vector<std::string>{"reset", "3D case 1", "3D case 2"}))
+  EXPECT_EQ(rec.events, (std::vector<std::string>{"reset 1", "3D case 1", "3D case 2"}))
       << "no envelopes, no Table N";
   EXPECT_FALSE(holds(text(kStatusFile), "2/  3 FINISHED"));
   EXPECT_FALSE(holds(text(kReport), "LOAD COMBINATIONS RESULTS"));
@@ -308,8 +321,8 @@ TEST_F(DriverTest, ErrorInACombinationClosesTheStiffnessWorkFile) {
   rec.failCode = 22;
   // The estimation of case 1 leaves work file B open, as a stiffness estimation may.
   EXPECT_EQ(run(), 22);
-  EXPECT_EQ(rec.events, (std::vector<std::string>{"reset", "estimate 1", "3D case 1", "reset",
-                                                  "3D comb 1"}));
+  EXPECT_EQ(rec.events, (std::vector<std::string>{"reset 1", "estimate 1", "3D case 1",
+                                                  "reset 2", "3D comb 1"}));
   EXPECT_FALSE(isOpen(kStiffnessWorkB));
 }
 
@@ -452,12 +465,15 @@ TEST_F(DriverTest, EnvelopesAndTheirResets) {
     bool skipAllCases;
     std::vector<std::string> events;
   };
+  // An envelope asked for is printed even when every analysis of its kind was skipped: its
+  // printing says that nothing was analysed.
   const Case cases[] = {
       {"a skipped first case still resets the envelopes", false,
-       {"reset", "3D case 2", "envelope 1 1", "envelope 1 2", "reset", "3D comb 1",
+       {"reset 1", "3D case 2", "envelope 1 1", "envelope 1 2", "reset 2", "3D comb 1",
         "envelope 2 1", "envelope 2 2"}},
-      {"no envelope of cases that were all skipped", true,
-       {"reset", "reset", "3D comb 1", "envelope 2 1", "envelope 2 2"}},
+      {"cases that were all skipped", true,
+       {"reset 1", "envelope 1 1", "envelope 1 2", "reset 2", "3D comb 1", "envelope 2 1",
+        "envelope 2 2"}},
   };
   for (const Case& c : cases) {
     rec.events.clear();
@@ -482,7 +498,7 @@ TEST_F(DriverTest, StiffnessEstimationRunsTheCaseThroughTheSolverOfTheRun) {
   LoadCase& c = addCase("STIFFNESS");
   c.stiffnessMode() = 11;
   ASSERT_EQ(run(), kOk);
-  EXPECT_EQ(rec.events, (std::vector<std::string>{"reset", "estimate 1", "3D case 1"}));
+  EXPECT_EQ(rec.events, (std::vector<std::string>{"reset 1", "estimate 1", "3D case 1"}));
   ASSERT_EQ(rec.calls.size(), 1u);
   EXPECT_EQ(rec.calls[0].current.stiffnessMode, 11);
   EXPECT_FALSE(holds(text(kCaseStatusLog), "ANALYSIS DUE TO TOTAL LOAD"))
@@ -560,6 +576,22 @@ TEST_F(DriverTest, TableNAndTheCurveDataFileRunToTheEndWithThePiecesOfThisVersio
   EXPECT_EQ(run(1, analysisSeams()), kOk);
   closeChannel(kCurveDataFile);
   EXPECT_TRUE(holds(text(kReport), "     * GENERATED P-Y CURVES *\n\n     NUMBER OF CURVES  :    0\n"));
+}
+
+TEST_F(DriverTest, EnvelopesOfSkippedCasesNoteThatNothingWasAnalysed) {
+  // In three dimensions the envelope says that it has no values; the two-dimensional envelope
+  // tables are not in this version.
+  addCase("SKIPPED").skipCase() = 1;
+  m.caseEnvelope.enabled = 1;
+  ASSERT_EQ(run(0, analysisSeams()), kOk);
+  EXPECT_TRUE(holds(text(kCaseStatusLog), "LOAD CASE ENV : 2\n      MAXIMUM ENVELOPE\n"
+                                          "    9 ANALYSIS NOT PERFORMED\n"));
+  EXPECT_TRUE(holds(text(kReport), "NOTE: NO LOAD CASE WAS ANALYZED, THE ENVELOPE HAS NO VALUES"));
+
+  clearErrorDetail();
+  m.control.analysisType = 2;
+  EXPECT_EQ(run(0, analysisSeams()), kNotAvailable);
+  EXPECT_EQ(errorDetail(), "TWO-DIMENSIONAL ENVELOPE TABLES");
 }
 
 }  // namespace

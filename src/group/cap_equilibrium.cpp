@@ -409,6 +409,7 @@ ErrorCode reportResults(PileEvaluationServices& s, const CapCase& c, CaseState& 
       writeRecord(channel, layout, 100.0 * st.lastConvergedFactor);
     }
   }
+  if (c.recorder != nullptr) c.recorder->atOrigin(F, st.D);
   writeCapTables(F, st.D, st.lastIncrementIterations);
   if (m.control.reductionFactorOption != 0) writeReductionFactorTable(m, s.piles);
   const CapPassiveForce& passive = st.convergedPassive;
@@ -418,7 +419,8 @@ ErrorCode reportResults(PileEvaluationServices& s, const CapCase& c, CaseState& 
   }
   writeOutcome(outcome, st.lastConvergedFactor);
 
-  const PileReportOptions options = reportOptionsOf(m, c.combination, c.number);
+  PileReportOptions options = reportOptionsOf(m, c.combination, c.number);
+  options.recorder = c.recorder;
   writeTableMHeading(options.printOption);
   const std::string& extremes = runFiles().fileOf(kResultExtremes);
   openChannel(kResultExtremes, extremes, OpenMode::TextOutput);
@@ -512,7 +514,8 @@ ErrorCode solveCapEquilibrium(PileEvaluationServices& s, const CapCase& c, CapSo
 }
 
 ErrorCode solveRigidCap(AnalysisModel& m, const PileTable& piles, const PileLoads& loads,
-                        bool combination, int number, const Vector6& load) {
+                        bool combination, int number, const Vector6& load,
+                        const ResultRecorder* recorder) {
   PileEvaluationServices s{m,
                            piles,
                            loads,
@@ -521,7 +524,8 @@ ErrorCode solveRigidCap(AnalysisModel& m, const PileTable& piles, const PileLoad
                            pileEvaluationWork(),
                            pyCurveModuli,
                            LateralPrintMode::None};
-  const CapCase c{combination, number, combination ? m.nCombinations : m.nLoadCases, load};
+  const CapCase c{combination, number, combination ? m.nCombinations : m.nLoadCases, load,
+                  recorder};
   CapSolution solution;
   return solveCapEquilibrium(s, c, solution);
 }

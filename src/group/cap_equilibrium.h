@@ -12,12 +12,15 @@
 
 namespace tavro {
 
+struct ResultRecorder;  // report/result_tables.h
+
 /// The analysis the solver is given.
 struct CapCase {
   bool combination;  // a load combination, else a load case
   int number;        // its number
   int count;         // how many cases (or combinations) the run has, for the progress file
   Vector6 load;      // F_total, the equivalent load at the origin
+  const ResultRecorder* recorder = nullptr;  // given the reported results, when set
 };
 
 /// How a case ended, as the case status log records it.
@@ -51,6 +54,7 @@ ErrorCode solveCapEquilibrium(PileEvaluationServices& s, const CapCase& c, CapSo
 /// The same on the process-wide tables of the run: what the driver calls for a rigid cap in
 /// three dimensions.
 ErrorCode solveRigidCap(AnalysisModel& m, const PileTable& piles, const PileLoads& loads,
-                        bool combination, int number, const Vector6& load);
+                        bool combination, int number, const Vector6& load,
+                        const ResultRecorder* recorder = nullptr);
 
 }  // namespace tavro

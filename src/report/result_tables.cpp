@@ -31,28 +31,29 @@ void writeValueLine(int channel, int lead, int width, int digits, const double* 
 
 // ---- Table L ---------------------------------------------------------------------------------
 
-void writeOriginBlock(int channel, const Vector6& F, const Vector6& D) {
+void writeOriginBlock(int channel, const Vector6& F, const Vector6& D,
+                      const ValueLineLayout& v = {5, 19, 5}) {
   const UnitLabels& l = L();
   writeRecord(channel, "(/,/,/,5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
   writeRecord(channel, "(/,/,5X,'* EQUIVALENT CONC. LOAD AT ORIGIN *')");
   writeRecord(channel,
               "(/,/,11X,'VERT. LOAD,',A4,4X,'HOR. LOAD Y,',A4,3X,'HOR. LOAD Z,',A4)",
               l.forceLabel4, l.forceLabel4, l.forceLabel4);
-  writeValueLine(channel, 5, 19, 5, &F[0], 3);
+  writeValueLine(channel, v.lead, v.width, v.digits, &F[0], 3);
   writeRecord(channel,
               "(/,10X,'MOMENT X ,',A2,A1,A3,4X,'MOMENT Y,',A2,A1,A3,4X,'MOMENT Z,',A2,A1,A3)",
               l.lengthLabel2, l.product, l.forceLabel3, l.lengthLabel2, l.product, l.forceLabel3,
               l.lengthLabel2, l.product, l.forceLabel3);
-  writeValueLine(channel, 5, 19, 5, &F[3], 3);
+  writeValueLine(channel, v.lead, v.width, v.digits, &F[3], 3);
   writeRecord(channel, "(/,/,5X,'* DISPLACEMENT OF GROUPED PILE ','FOUNDATION AT ORIGIN *')");
   writeRecord(channel,
               "(/,/,10X,'  VERTICAL ,',A2,6X,'HORIZONTAL Y,',A2,5X,'HORIZONTAL Z,',A2)",
               l.lengthLabel2, l.lengthLabel2, l.lengthLabel2);
-  writeValueLine(channel, 5, 19, 5, &D[0], 3);
+  writeValueLine(channel, v.lead, v.width, v.digits, &D[0], 3);
   writeRecord(channel,
               "(/,10X,'ANGLE ROT. X,',A3,4X,'ANGLE ROT. Y,',A3,4X,'ANGLE ROT. Z,',A3)",
               l.radians, l.radians, l.radians);
-  writeValueLine(channel, 5, 19, 5, &D[3], 3);
+  writeValueLine(channel, v.lead, v.width, v.digits, &D[3], 3);
 }
 
 // ---- Pile-top tables -------------------------------------------------------------------------
@@ -462,11 +463,20 @@ void writeCapTables(const Vector6& F, const Vector6& D, int iterations) {
               l.lengthLabel2, l.lengthLabel2, l.lengthLabel2, l.radians, l.radians, l.radians);
   writeValueLine(kCaseSummaryWork, 7, 15, 5, D.data(), 6);
 
+  writeIndexCapTables(F, D);
+}
+
+void writeIndexCapTables(const Vector6& F, const Vector6& D) {
   writeRecord(kResultIndex, "(5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
   writeRecord(kResultIndex, "('* EQUIVALENT CONC. LOAD AT ORIGIN *')");
   writeValueLine(kResultIndex, 0, 18, 8, F.data(), 6, 5);
   writeRecord(kResultIndex, "('* DISPLACEMENT OF PILE CAP AT ORIGIN *')");
   writeValueLine(kResultIndex, 0, 18, 8, D.data(), 6, 5);
+}
+
+void writeOriginTables(int channel, const Vector6& F, const Vector6& D,
+                       const ValueLineLayout& layout) {
+  writeOriginBlock(channel, F, D, layout);
 }
 
 void writeReductionFactorTable(const AnalysisModel& m, const PileTable& piles) {
@@ -518,10 +528,7 @@ void writePileTopTables(const PileResults& r, const PileReportOptions& o) {
   const int group = r.group;
   const double stress = headStress(r);
   if (o.printOption >= 1) {
-    writeRecord(kReport, "(/,/,7X,'* PILE GROUP *',I6)", group);
-    writeRecord(kReport, "(/,/,8X,'* PILE TOP DISPLACEMENTS AND REACTIONS *',/)");
-    writeReportPileTop(r.dGlobal, r.fGlobal, stress, false);
-    writeReportPileTop(r.dLocal, r.fLocal, stress, true);
+    writeReportPileTopBlocks(group, r.dGlobal, r.fGlobal, r.dLocal, r.fLocal, stress);
   }
   writeRecord(kResultIndex, "('* PILE GROUP *',I6)", group);
   writeRecord(kResultIndex, "(7X,'* PILE TOP DISP. AND REACT. GLOBAL')");
@@ -532,39 +539,57 @@ void writePileTopTables(const PileResults& r, const PileReportOptions& o) {
   writeExtremesPileTop(group, r.dLocal, r.fLocal, stress);
 }
 
-void writeAlongPileTable(const PileResults& r, const PileReportOptions& o) {
-  const int group = r.group;
-  const PileTableRow& pile = r.pile;
-  const Table<bool, kAlongPileColumns> printed = printedColumns(o, pile);
+void writeAlongPileRows(int group, const Table<bool, kAlongPileColumns>& printed, int nNodes,
+                        double spacing, const PileReportOptions& o, const AlongPileRow* rows) {
   writeRecord(kResultIndex, "(8X,'* EFFECTS FOR LATERALLY LOADED PILE *   ')");
   writeRecord(kResultIndex, "(I10,30I5)", group, printed[1], printed[2], printed[3], printed[4],
               printed[5], printed[6], printed[7], printed[8], printed[9], printed[10],
               printed[11], printed[12], printed[13], printed[14], printed[15], printed[16],
               printed[17], printed[18], printed[19], printed[20], printed[21], printed[22],
               printed[23], printed[24], printed[25]);
-
-  const NodeTable& t = r.nodes;
-  const int nNodes = t.nNodes();
   const int every = o.printEveryNodes >= 1 ? o.printEveryNodes : 1;
   if (o.printOption >= 2) {
     writeRecord(kReport, "(/,/,8X,'* EFFECTS FOR LATERALLY LOADED PILE *   ',/)");
     writeAlongPileHeadings(printed);
     for (int k = 1; k <= nNodes; k += every) {
-      writeReal(kReport, 10, 4, (k - 1) * t.spacing);
+      writeReal(kReport, 10, 4, (k - 1) * spacing);
       for (int c = 1; c <= kAlongPileColumns; ++c) {
-        if (printed[c]) writeReal(kReport, 10, 2, alongPileValue(r, k, c));
+        if (printed[c]) writeReal(kReport, 10, 2, rows[k - 1][c - 1]);
       }
       endLine(kReport);
     }
   }
   for (int k = 1; k <= nNodes; ++k) {
-    double v[kAlongPileColumns];
-    for (int c = 1; c <= kAlongPileColumns; ++c) v[c - 1] = alongPileValue(r, k, c);
-    writeRecord(kResultExtremes, kExtremesNodeDistance, "DIST.", (k - 1) * t.spacing);
+    const AlongPileRow& v = rows[k - 1];
+    writeRecord(kResultExtremes, kExtremesNodeDistance, "DIST.", (k - 1) * spacing);
     writeRecord(kResultExtremes, kExtremesNodeValues, group, v[0], v[1], v[2], v[3], v[4], v[5],
                 v[6], v[7], v[8], v[9], v[10], v[11], v[12], v[13], v[14], v[15], v[16], v[17],
                 v[18], v[19], v[20], v[21], v[22], v[23], v[24]);
   }
+}
+
+void writeReportPileTopBlocks(int group, const Vector6& dGlobal, const Vector6& fGlobal,
+                              const Vector6& dLocal, const Vector6& fLocal, double stress) {
+  writeRecord(kReport, "(/,/,7X,'* PILE GROUP *',I6)", group);
+  writeRecord(kReport, "(/,/,8X,'* PILE TOP DISPLACEMENTS AND REACTIONS *',/)");
+  writeReportPileTop(dGlobal, fGlobal, stress, false);
+  writeReportPileTop(dLocal, fLocal, stress, true);
+}
+
+void writeExtremesPileTops(int group, const Vector6& dGlobal, const Vector6& fGlobal,
+                           const Vector6& dLocal, const Vector6& fLocal, double stress) {
+  writeExtremesPileTop(group, dGlobal, fGlobal, stress);
+  writeExtremesPileTop(group, dLocal, fLocal, stress);
+}
+
+void writeAlongPileTable(const PileResults& r, const PileReportOptions& o) {
+  const int group = r.group;
+  const int nNodes = r.nodes.nNodes();
+  AlongPileRow rows[kNodeSlots];
+  for (int k = 1; k <= nNodes; ++k) {
+    for (int c = 1; c <= kAlongPileColumns; ++c) rows[k - 1][c - 1] = alongPileValue(r, k, c);
+  }
+  writeAlongPileRows(group, printedColumns(o, r.pile), nNodes, r.nodes.spacing, o, rows);
   const int iterations = r.lateralIterations;
   // At print level 0 the report holds the results at the cap only.
   if (o.printOption >= 1) {
@@ -577,6 +602,7 @@ void writeAlongPileTable(const PileResults& r, const PileReportOptions& o) {
 void reportPile(const PileResults& r, const PileReportOptions& o) {
   writePileTopTables(r, o);
   writeAlongPileTable(r, o);
+  if (o.recorder != nullptr) o.recorder->atPile(r);
 }
 
 void writeSummaryPileTables(const std::string& extremesPath, const AnalysisModel& m,

@@ -4,6 +4,7 @@
 // back from it.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "io/error_code.h"
@@ -33,6 +34,13 @@ struct PileResults {
   const Matrix6& localToGlobal;                    // Tᵀ of the pile
 };
 
+/// Receives the results of a reported analysis: the load and the displacement at the origin
+/// before Table L, then every pile as the reporting pass prints it.
+struct ResultRecorder {
+  void (*atOrigin)(const Vector6& F, const Vector6& D);
+  void (*atPile)(const PileResults& r);
+};
+
 /// What the reporting pass prints for the analysis in progress.
 struct PileReportOptions {
   int printOption;      // 0 the cap only, 1 also the pile tops, 2 also along the piles
@@ -40,6 +48,7 @@ struct PileReportOptions {
   bool combination;     // load combinations carry the capacity ratios (columns 24, 25)
   bool axialLoadVariation;
   Table<int, kAlongPileColumns> selection;  // column k printed when positive
+  const ResultRecorder* recorder = nullptr;  // also given every pile, when set
 };
 
 /// The options of load case (`combination` false) or combination `number` from the current
@@ -54,6 +63,38 @@ Table<bool, kAlongPileColumns> printedColumns(const PileReportOptions& o, const 
 /// Value of along-pile column k (1..25) at real node `node` of the pile, with the node moments
 /// negated as the table shows them.
 double alongPileValue(const PileResults& r, int node, int column);
+
+/// A value line: `lead` blanks, then reals of `width` with `digits`.
+struct ValueLineLayout {
+  int lead;
+  int width;
+  int digits;
+};
+
+/// One node's 25 along-pile values, column k at index k - 1.
+using AlongPileRow = std::array<double, kAlongPileColumns>;
+
+/// Table L on `channel`: the load F and the displacement D at the origin, without the
+/// iteration count, with value lines of `layout`.
+void writeOriginTables(int channel, const Vector6& F, const Vector6& D,
+                       const ValueLineLayout& layout);
+
+/// Table L on the result index file.
+void writeIndexCapTables(const Vector6& F, const Vector6& D);
+
+/// The pile-top blocks of pile `group` on the report: global then local axes.
+void writeReportPileTopBlocks(int group, const Vector6& dGlobal, const Vector6& fGlobal,
+                              const Vector6& dLocal, const Vector6& fLocal, double stress);
+
+/// The four pile-top records of pile `group` on the result extremes work file.
+void writeExtremesPileTops(int group, const Vector6& dGlobal, const Vector6& fGlobal,
+                           const Vector6& dLocal, const Vector6& fLocal, double stress);
+
+/// The along-pile values of pile `group` (`rows[k - 1]` for node k, nodes `spacing` apart):
+/// the heading and selection on the result index file, the table on the report from print
+/// level 2, and the node records on the result extremes work file.
+void writeAlongPileRows(int group, const Table<bool, kAlongPileColumns>& printed, int nNodes,
+                        double spacing, const PileReportOptions& o, const AlongPileRow* rows);
 
 /// Table L: the load F at the origin and the cap displacement D to the report (with the number
 /// of global iterations, also on the runtime status file), the summary file, the load case

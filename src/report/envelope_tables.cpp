@@ -1,0 +1,108 @@
+#include "report/envelope_tables.h"
+
+#include "io/channels.h"
+#include "pile/axial_torsional.h"
+#include "protocol/line_writer.h"
+
+namespace tavro {
+namespace {
+
+struct EnvelopeHeadings {
+  const char* report;  // report and summary file
+  const char* index;
+  const char* status;
+};
+
+EnvelopeHeadings headingsOf(const EnvelopeTitle& t) {
+  if (!t.combination) {
+    if (!t.maximum) {
+      return {"(/,/,/,5X,'LOAD CASE ENV : ','1',/,5X,'CASE NAME     : ','MINIMUM ENVELOPE')",
+              "('LOAD CASE ENV : ','1')", "('LOAD CASE ENV : ','1',/,6X,'MINIMUM ENVELOPE')"};
+    }
+    return {"(/,/,/,5X,'LOAD CASE ENV : ','2',/,5X,'CASE NAME     : ','MAXIMUM ENVELOPE')",
+            "('LOAD CASE ENV : ','2')", "('LOAD CASE ENV : ','2',/,6X,'MAXIMUM ENVELOPE')"};
+  }
+  if (!t.maximum) {
+    return {"(/,/,/,5X,'LOAD COMB. ENV : ','1',/,5X,'COMB. NAME     : ','MINIMUM ENVELOPE')",
+            "('LOAD COMB. ENV : ','1')", "('LOAD COMB. ENV : ','1',/,6X,'MINIMUM ENVELOPE')"};
+  }
+  return {"(/,/,/,5X,'LOAD COMB. ENV : ','2',/,5X,'COMB. NAME     : ','MAXIMUM ENVELOPE')",
+          "('LOAD COMB. ENV : ','2')", "('LOAD COMB. ENV : ','2',/,6X,'MAXIMUM ENVELOPE')"};
+}
+
+void writeHeadings(const EnvelopeHeadings& h) {
+  for (int channel : {kReport, kSummaryFile}) writeRecord(channel, h.report);
+  writeRecord(kResultIndex, h.index);
+  writeRecord(kCaseStatusLog, h.status);
+}
+
+// 5 blanks, six reals of 15 with 8 digits each followed by 2 blanks, 5 blanks, the six
+// forces alike, and the stress.
+void writeIndexPileTopLine(const Vector6& d, const Vector6& f, double stress) {
+  writeBlanks(kResultIndex, 5);
+  for (double v : d) {
+    writeReal(kResultIndex, 15, 8, v);
+    writeBlanks(kResultIndex, 2);
+  }
+  writeBlanks(kResultIndex, 5);
+  for (double v : f) {
+    writeReal(kResultIndex, 15, 8, v);
+    writeBlanks(kResultIndex, 2);
+  }
+  writeReal(kResultIndex, 15, 8, stress);
+  endLine(kResultIndex);
+}
+
+}  // namespace
+
+PileReportOptions envelopeReportOptions(const AnalysisModel& m, const EnvelopeOptions& e,
+                                        bool combination) {
+  PileReportOptions o{};
+  o.printOption = e.printOption;
+  o.printEveryNodes = e.printEveryNodes;
+  o.combination = combination;
+  o.axialLoadVariation = axialLoadVariationOn(m);
+  for (int k = 1; k <= kAlongPileColumns; ++k) o.selection[k] = e.outputSelection[k];
+  return o;
+}
+
+void printEnvelopeTables(const EnvelopeSet& set, const EnvelopeTitle& title,
+                         const AnalysisModel& m, const PileTable& piles,
+                         const PileReportOptions& o, const std::string& extremesPath) {
+  writeHeadings(headingsOf(title));
+  writeRecord(kCaseStatusLog, "('    1 CALCULATED AND PRINTED')");
+
+  writeOriginTables(kReport, set.load, set.displacement, {8, 18, 5});
+  writeOriginTables(kSummaryFile, set.load, set.displacement, {5, 19, 4});
+  writeIndexCapTables(set.load, set.displacement);
+  writeTableMHeading(1);
+
+  openChannel(kResultExtremes, extremesPath, OpenMode::TextOutput);
+  for (int g = 1; g <= piles.NPILES; ++g) {
+    const PileTopValues& top = set.tops[g];
+    writeRecord(kResultIndex, "('* PILE GROUP *',I6)", g);
+    writeRecord(kResultIndex, "(7X,'* PILE TOP DISP. AND REACT. GLOBAL')");
+    writeIndexPileTopLine(top.dGlobal, top.fGlobal, top.stress);
+    writeRecord(kResultIndex, "(7X,'* PILE TOP DISP. AND REACT. LOCAL')");
+    writeIndexPileTopLine(top.dLocal, top.fLocal, top.stress);
+    writeExtremesPileTops(g, top.dGlobal, top.fGlobal, top.dLocal, top.fLocal, top.stress);
+    if (o.printOption >= 1) {
+      writeReportPileTopBlocks(g, top.dGlobal, top.fGlobal, top.dLocal, top.fLocal, top.stress);
+    }
+    writeAlongPileRows(g, printedColumns(o, piles[g]), set.nNodes[g], set.spacing[g], o,
+                       &alongRow(set, g, 1));
+  }
+  closeChannel(kResultExtremes);
+  writeSummaryPileTables(extremesPath, m, piles, o);
+}
+
+void printEnvelopeNotAnalysed(const EnvelopeTitle& title) {
+  writeHeadings(headingsOf(title));
+  const char* note = title.combination
+                         ? "(5X,'NOTE: NO LOAD COMB WAS ANALYZED, THE ENVELOPE HAS NO VALUES')"
+                         : "(5X,'NOTE: NO LOAD CASE WAS ANALYZED, THE ENVELOPE HAS NO VALUES')";
+  for (int channel : {kReport, kSummaryFile}) writeRecord(channel, note);
+  writeRecord(kCaseStatusLog, "(A)", "    9 ANALYSIS NOT PERFORMED");
+}
+
+}  // namespace tavro
