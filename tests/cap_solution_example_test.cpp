@@ -3,7 +3,6 @@
 // the state it carried there, with the bearing warning.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -99,12 +98,7 @@ const char* const kInput =
     "0.0 0.0\n"
     "0.5 100000.0\n";
 
-std::vector<double> numbers(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<double> v;
-  for (double x; in >> x;) v.push_back(x);
-  return v;
-}
+using testing::numbers;
 
 TEST(CapSolutionExample, PileBeyondTheEndOfItsCurveGivesThePartialSolutionOfItsLastLoad) {
   testing::TempDir dir(true);

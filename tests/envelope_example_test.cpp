@@ -9,7 +9,6 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,12 +21,7 @@ namespace {
 
 using Values = std::vector<double>;
 
-Values numbers(const std::string& line) {
-  std::istringstream in(line);
-  Values v;
-  for (double x; in >> x;) v.push_back(x);
-  return v;
-}
+using testing::numbers;
 
 const std::string kOnes = "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1";
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,12 +18,7 @@ namespace {
 
 using Values = std::vector<double>;
 
-Values numbers(const std::string& line) {
-  std::istringstream in(line);
-  Values v;
-  for (double x; in >> x;) v.push_back(x);
-  return v;
-}
+using testing::numbers;
 
 struct Analysis {
   Values load;                // Table L of the index file

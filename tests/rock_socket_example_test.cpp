@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,12 +13,7 @@
 namespace tavro {
 namespace {
 
-std::vector<double> numbers(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<double> v;
-  for (double x; in >> x;) v.push_back(x);
-  return v;
-}
+using testing::numbers;
 
 TEST(RockSocketExample, RunsToCompletionWithTheRockOnItsInitialLine) {
   const std::filesystem::path example =

@@ -45,4 +45,11 @@ std::vector<std::string> readLines(const std::string& path) {
   return lines;
 }
 
+std::vector<double> numbers(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<double> v;
+  for (double x; in >> x;) v.push_back(x);
+  return v;
+}
+
 }  // namespace tavro::testing

@@ -29,5 +29,7 @@ std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& text);
 /// The file's lines without their '\n'.
 std::vector<std::string> readLines(const std::string& path);
+/// The numbers of a line of a report or work file, read as blank-separated values.
+std::vector<double> numbers(const std::string& line);
 
 }  // namespace tavro::testing
