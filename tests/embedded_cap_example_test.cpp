@@ -116,5 +116,29 @@ TEST(EmbeddedCapExample, EquivalentLoadIsTheSameWithTheCapModelAndTheSpringsRunT
   }
 }
 
+// The example as checked in: the dolphin with its cap embedded in the clay on lateral springs
+// and the group factors estimated from the cap movement runs every analysis to the end.
+TEST(EmbeddedCapExample, CheckedInExampleRunsToTheEndWithSpringsAndEstimatedFactors) {
+  const fs::path example = fs::path(TAVRO_SOURCE_DIR) / "examples" / "embedded_cap_3d";
+  testing::TempDir dir(true);
+  for (const char* name : {"Names.dat", "embedded_cap_3d.inp"}) {
+    fs::copy_file(example / name, dir.path() / name);
+  }
+  ASSERT_EQ(runItavro(), 0);
+  const std::string log = testing::readFile(dir.file("embedded_cap_3d.log"));
+  EXPECT_EQ(count(log, "    1 ANALYSIS COMPLETED"), 3) << log;
+  const std::string report = testing::readFile(dir.file("embedded_cap_3d.out"));
+  EXPECT_NE(report.find("     - USING EQUIVALENT LATERAL SPRINGS"), std::string::npos);
+  EXPECT_NE(report.find("     * TABLE K *   REDUCTION FACTORS"), std::string::npos);
+  const auto blocks = passiveBlocks(report);
+  ASSERT_EQ(blocks.size(), 3u);
+  for (const auto& b : blocks) {
+    EXPECT_GT(b[0], 0.0);
+    EXPECT_GT(b[1], 0.0);
+    EXPECT_LT(b[2], 0.0);
+    EXPECT_GT(b[2], -48.0);
+  }
+}
+
 }  // namespace
 }  // namespace tavro
