@@ -43,22 +43,8 @@ std::string embeddedExample(const std::string& capOption, const std::string& mod
   return text;
 }
 
-struct CapRun {
-  int code = -1;
-  std::string report, log;
-};
-
-CapRun runExample(const std::string& input) {
-  const fs::path example = fs::path(TAVRO_SOURCE_DIR) / "examples" / "pile_group_3d";
-  testing::TempDir dir(true);
-  fs::copy_file(example / "Names.dat", dir.path() / "Names.dat");
-  testing::writeFile(dir.file("pile_group_3d.inp"), input);
-  CapRun r;
-  r.code = runItavro();
-  r.report = testing::readFile(dir.file("pile_group_3d.out"));
-  r.log = testing::readFile(dir.file("pile_group_3d.log"));
-  return r;
-}
+using testing::ExampleRun;
+using testing::runAsPileGroupExample;
 
 /// The value lines of every passive resistance block of the report: Y force, Z force, position.
 std::vector<std::vector<double>> passiveBlocks(const std::string& report) {
@@ -86,11 +72,11 @@ int count(const std::string& text, const std::string& what) {
 
 TEST(EmbeddedCapExample, EquivalentLoadIsTheSameWithTheCapModelAndTheSpringsRunToTheEnd) {
   setClockForTesting({2026, 12, 11, 14, 30, 5});
-  const CapRun load = runExample(embeddedExample("1", ""));
-  const CapRun modelLoad = runExample(embeddedExample("2", "0 0 5 0.0 0.0 0.0\n"));
-  const CapRun springs = runExample(embeddedExample("2", "1 0 5 0.0 0.0 0.0\n"));
+  const ExampleRun load = runAsPileGroupExample(embeddedExample("1", ""));
+  const ExampleRun modelLoad = runAsPileGroupExample(embeddedExample("2", "0 0 5 0.0 0.0 0.0\n"));
+  const ExampleRun springs = runAsPileGroupExample(embeddedExample("2", "1 0 5 0.0 0.0 0.0\n"));
   clearClockForTesting();
-  for (const CapRun* r : {&load, &modelLoad, &springs}) {
+  for (const ExampleRun* r : {&load, &modelLoad, &springs}) {
     ASSERT_EQ(r->code, 0) << r->log;
     // Two cases and one combination.
     EXPECT_EQ(count(r->log, "    1 ANALYSIS COMPLETED"), 3) << r->log;

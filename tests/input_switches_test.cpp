@@ -42,29 +42,13 @@ std::string exampleWithFactor(const std::string& factor) {
   return text;
 }
 
-struct RunFiles {
-  int code = -1;
-  std::string report, summary, index, log;
-};
-
-RunFiles runExample(const std::string& input) {
-  const fs::path example = fs::path(TAVRO_SOURCE_DIR) / "examples" / "pile_group_3d";
-  testing::TempDir dir(true);
-  fs::copy_file(example / "Names.dat", dir.path() / "Names.dat");
-  testing::writeFile(dir.file("pile_group_3d.inp"), input);
-  RunFiles r;
-  r.code = runItavro();
-  r.report = testing::readFile(dir.file("pile_group_3d.out"));
-  r.summary = testing::readFile(dir.file("pile_group_3d.sum"));
-  r.index = testing::readFile(dir.file("pile_group_3d.idx"));
-  r.log = testing::readFile(dir.file("pile_group_3d.log"));
-  return r;
-}
+using testing::ExampleRun;
+using testing::runAsPileGroupExample;
 
 TEST(AxialLoadFactor, SwitchedOffItIsOneWhateverTheFieldHolds) {
   setClockForTesting({2026, 12, 11, 14, 30, 5});
-  const RunFiles one = runExample(exampleWithFactor("1.0"));
-  const RunFiles zero = runExample(exampleWithFactor("0.0"));
+  const ExampleRun one = runAsPileGroupExample(exampleWithFactor("1.0"));
+  const ExampleRun zero = runAsPileGroupExample(exampleWithFactor("0.0"));
   clearClockForTesting();
   ASSERT_EQ(one.code, 0);
   EXPECT_EQ(zero.code, 0);
@@ -75,7 +59,6 @@ TEST(AxialLoadFactor, SwitchedOffItIsOneWhateverTheFieldHolds) {
   EXPECT_EQ(zero.summary, one.summary);
   EXPECT_EQ(zero.report, one.report);
 }
-
 
 TEST(ZeroReferences, NoDistributedLoadAndLinearBending) {
   // The second case's distributed load: set 1 along Y with a factor of 0, against set 0 along
@@ -92,8 +75,8 @@ TEST(ZeroReferences, NoDistributedLoadAndLinearBending) {
   zero += "J - MOMENT-CURVATURE SETS\n1\n1 1\n0.0\n2 2\n0.0 0.0\n1.0E6 1.0E-3\n";
 
   setClockForTesting({2026, 12, 11, 14, 30, 5});
-  const RunFiles a = runExample(none);
-  const RunFiles b = runExample(zero);
+  const ExampleRun a = runAsPileGroupExample(none);
+  const ExampleRun b = runAsPileGroupExample(zero);
   clearClockForTesting();
   ASSERT_EQ(a.code, 0);
   EXPECT_EQ(b.code, 0);

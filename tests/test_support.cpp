@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/itavro.h"
+
 namespace tavro::testing {
 
 TempDir::TempDir(bool enter) {
@@ -50,6 +52,21 @@ std::vector<double> numbers(const std::string& line) {
   std::vector<double> v;
   for (double x; in >> x;) v.push_back(x);
   return v;
+}
+
+ExampleRun runAsPileGroupExample(const std::string& input) {
+  const std::filesystem::path example =
+      std::filesystem::path(TAVRO_SOURCE_DIR) / "examples" / "pile_group_3d";
+  TempDir dir(true);
+  std::filesystem::copy_file(example / "Names.dat", dir.path() / "Names.dat");
+  writeFile(dir.file("pile_group_3d.inp"), input);
+  ExampleRun r;
+  r.code = runItavro();
+  r.report = readFile(dir.file("pile_group_3d.out"));
+  r.summary = readFile(dir.file("pile_group_3d.sum"));
+  r.index = readFile(dir.file("pile_group_3d.idx"));
+  r.log = readFile(dir.file("pile_group_3d.log"));
+  return r;
 }
 
 }  // namespace tavro::testing

@@ -29,6 +29,14 @@ std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& text);
 /// The file's lines without their '\n'.
 std::vector<std::string> readLines(const std::string& path);
+/// The files a front end reads after a run of the pile group example's control file.
+struct ExampleRun {
+  int code = -1;
+  std::string report, summary, index, log;
+};
+/// Runs `input` through the entry as the input of examples/pile_group_3d, in a fresh directory.
+ExampleRun runAsPileGroupExample(const std::string& input);
+
 /// The numbers of a line of a report or work file, read as blank-separated values.
 std::vector<double> numbers(const std::string& line);
 
