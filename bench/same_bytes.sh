@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checksums of every output file of the examples and of variants of the pile group example on
-# each soil criterion, with the date and time lines left out: run it with one build, then with
+# each soil criterion, without the date, time and path lines: run it with one build, then with
 # another (or another thread count) and compare the two lists.
 #
 #   bench/same_bytes.sh TAVRO_BINARY > before.txt   (extra arguments go to `tavro run`)
@@ -24,7 +24,7 @@ run_one() {
   echo "$name exit $rc"
   for f in "$dir"/out/*; do
     [ -f "$f" ] || continue
-    printf '%s %s\n' "$(grep -v 'Date: .* Time: ' "$f" | md5sum | cut -d' ' -f1)" \
+    printf '%s %s\n' "$(grep -v -e 'Date: .* Time: ' -e 'Path to file locations' "$f" | md5sum | cut -d' ' -f1)" \
       "$name/$(basename "$f")"
   done
 }
