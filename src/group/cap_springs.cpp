@@ -108,6 +108,7 @@ ErrorCode capSpringForce(PileEvaluationServices& s, const Vector6& D, Vector6& F
   ctx.mode = PyOutputMode::Analysis;
   ctx.useCapWidth = true;
   ctx.curvesShort = false;
+  ctx.deflectionFloor = kInitialDeflectionFloor;
   ctx.group = {s.piles.NPILES + 1, property, cap.x, cap.ground, 0, 1.0, 1.0, 0};
   PileTableRow row = cap;
   row.property = property;

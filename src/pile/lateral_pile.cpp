@@ -415,6 +415,16 @@ ErrorCode setUp(LateralPileServices& s, const LateralPileInput& in, const PileTa
   return kOk;
 }
 
+/// Fills the p-y node cache at the first secant evaluation of one lateral pile analysis and
+/// turns it off when the analysis returns: nothing of it reaches another pile or load.
+struct NodeCacheScope {
+  PyNodeCache& cache;
+  explicit NodeCacheScope(PyNodeCache& c) : cache(c) { cache.state = PyCacheState::Fill; }
+  ~NodeCacheScope() { cache.state = PyCacheState::Off; }
+  NodeCacheScope(const NodeCacheScope&) = delete;
+  NodeCacheScope& operator=(const NodeCacheScope&) = delete;
+};
+
 ErrorCode outOfRange(const char* what, int number) {
   setErrorDetail(std::string(what) + " " + std::to_string(number));
   return kRangeError;
@@ -476,6 +486,9 @@ ErrorCode analyseLateralPile(LateralPileServices& s, const LateralPileInput& in,
   PyEvaluationContext& ctx = s.pyContext;
   ctx.mode = PyOutputMode::Analysis;
   ctx.useCapWidth = false;
+  // The floor that criteria change carries from one iteration to the next within this pile,
+  // never from the pile evaluated before it.
+  ctx.deflectionFloor = kInitialDeflectionFloor;
   const bool factorRow = g <= kMaxPileGroups;
   ctx.group = {g,
                propertyNumber,
@@ -505,6 +518,7 @@ ErrorCode analyseLateralPile(LateralPileServices& s, const LateralPileInput& in,
   const bool movementOn = m.control.soilMovementOn == 1 && m.soilMovement.nPoints >= 1;
   const double tolerance = m.current.pileDeflectionTolerance;
 
+  const NodeCacheScope cacheScope(ctx.cache);
   solver.iterations = 1;
   for (;;) {
     for (Direction& d : directions) {

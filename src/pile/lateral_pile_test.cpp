@@ -600,6 +600,143 @@ TEST_F(LateralPileTest, ConvergedDeflectionsLieOnTheSoilCurves) {
   }
 }
 
+// ---- Depth-only values kept between iterations ------------------------------------------------
+
+/// The p-y evaluation with the node cache off: every iteration computes everything again.
+ErrorCode uncachedModuli(PyEvaluation& e, const PileTableRow& pile, SoilModuliStage stage) {
+  e.context.cache.state = PyCacheState::Off;
+  return pyCurveModuli(e, pile, stage);
+}
+
+struct CacheCase {
+  const char* name;
+  int upper;  // soil type of the top 20 ft
+  int lower;  // of the next 20 ft, or of the rest without a deepest layer
+  bool depthFactors;
+  bool soilMovement;
+  bool cyclic;
+  int deepest = 0;  // soil type below 40 ft; 0 none
+};
+
+/// What one analysis leaves that the cap iteration and the tables read.
+struct PileOutcome {
+  std::vector<double> deflections;
+  std::vector<double> moments;
+  std::vector<double> moduli;
+  int iterations = 0;
+  double force = 0.0;
+  double floor = 0.0;
+};
+
+class NodeCache : public LateralPileTest, public ::testing::WithParamInterface<CacheCase> {
+ protected:
+  /// A 24 in pile 50 ft long in two or three layers whose values every criterion reads:
+  /// strength or rock strength, friction angle, subgrade modulus, rock modulus, e50 or krm
+  /// and RQD.
+  void soilLayers(const CacheCase& c) {
+    const double lowerBottom = c.deepest != 0 ? 480.0 : 1200.0;
+    layer(c.upper, 0.0, 240.0, {0.0318, 20.0, 30.0, 200.0, 0.005});
+    layer(c.lower, 240.0, lowerBottom, {0.0365, 40.0, 34.0, 300.0, 0.004});
+    if (c.deepest != 0) layer(c.deepest, 480.0, 1200.0, {0.0365, 60.0, 36.0, 400.0, 0.004});
+    for (int k = 1; k <= m->nSoilLayers; ++k) {
+      for (int line = 1; line <= 2; ++line) {
+        m->soilLayers[k].points[line][5] = 50000.0 * k;
+        m->soilLayers[k].points[line][7] = 50.0;
+      }
+    }
+    buildSoilProfile(*m, kPi, *profile);
+    elasticPile(100, 600.0, 2.9E10, 24.0, 37.0);
+    pileRow(kFixedHead);
+    if (c.depthFactors) {
+      m->control.depthFactorsOn = 1;
+      m->nDepthFactorSets = 1;
+      m->depthFactorSets[1].nPoints = 2;
+      m->depthFactorSets[1].points[1] = {0.0, 0.5, 2.0};
+      m->depthFactorSets[1].points[2] = {300.0, 1.0, 1.0};
+      piles->rows[1].depthFactorSet = 1;
+    }
+    if (c.soilMovement) {
+      m->control.soilMovementOn = 1;
+      m->soilMovement.nPoints = 2;
+      m->soilMovement.points[1] = {0.0, 0.3, 0.1};
+      m->soilMovement.points[2] = {200.0, 0.0, 0.0};
+    }
+    m->current.loadingType = c.cyclic ? 2 : 1;
+    assignLayers();
+    m->current.pileDeflectionTolerance = 1.0E-7;
+  }
+
+  PileOutcome analyse(double yHead, double zHead, SoilModuliFunction soil) {
+    PileOutcome o;
+    EXPECT_EQ(solve({1, yHead, 0.0, zHead, 0.0, 1.0E5, 0.0, nullptr, nullptr, nullptr}, soil),
+              kOk);
+    for (int k = 1; k <= nNodes(); ++k) {
+      const int slot = nodeSlot(k);
+      o.deflections.push_back(nodes->deflectionY[slot]);
+      o.deflections.push_back(nodes->deflectionZ[slot]);
+      o.moments.push_back(solver->results.y.moment[slot]);
+      o.moments.push_back(solver->results.z.moment[slot]);
+      o.moduli.push_back(nodes->soilModulus[slot]);
+    }
+    o.iterations = solver->iterations;
+    o.force = forces.lateralForceY;
+    o.floor = ctx->deflectionFloor;
+    return o;
+  }
+
+  static void expectSame(const PileOutcome& a, const PileOutcome& b) {
+    EXPECT_EQ(a.deflections, b.deflections);
+    EXPECT_EQ(a.moments, b.moments);
+    EXPECT_EQ(a.moduli, b.moduli);
+    EXPECT_EQ(a.iterations, b.iterations);
+    EXPECT_EQ(a.force, b.force);
+    EXPECT_EQ(a.floor, b.floor);
+  }
+};
+
+TEST_P(NodeCache, IterationsFromTheCacheGiveTheBitsOfComputingEverything) {
+  soilLayers(GetParam());
+  const PileOutcome computed = analyse(0.4, 0.2, uncachedModuli);
+  ASSERT_GT(computed.iterations, 3);
+  resetPyEvaluation(*ctx, *cache);
+  expectSame(analyse(0.4, 0.2, pyCurveModuli), computed);
+  EXPECT_EQ(ctx->cache.state, PyCacheState::Off);
+}
+
+TEST_P(NodeCache, AnalysisDependsNeitherOnTheAnalysisBeforeItNorOnTheFloorItLeft) {
+  soilLayers(GetParam());
+  const PileOutcome alone = analyse(0.1, 0.05, pyCurveModuli);
+  // Another load first, and a floor that a criterion of another pile could have left.
+  resetPyEvaluation(*ctx, *cache);
+  analyse(0.8, -0.3, pyCurveModuli);
+  ctx->deflectionFloor = 0.01;
+  expectSame(analyse(0.1, 0.05, pyCurveModuli), alone);
+}
+
+const CacheCase kCacheCases[] = {
+    {"SoftClayOverSand", kSoftClay, kSand, false, false, false},
+    {"StiffClayWithFreeWaterOverApiSand", kStiffClayWithFreeWater, kApiSand, false, false, false},
+    {"StiffClayWithoutFreeWaterOverWeakRock", kStiffClayWithoutFreeWater, kWeakRock, false, false,
+     false},
+    {"StiffClayInitialKOverLiquefiedSand", kStiffClayInitialK, kLiquefiedSand, false, false,
+     false},
+    {"SandOverStiffClay", kSand, kStiffClayWithoutFreeWater, false, false, true},
+    {"SiltOverSoftClay", kSilt, kSoftClay, false, false, false},
+    {"ApiSandOverVuggyLimestone", kApiSand, kVuggyLimestone, false, false, true},
+    {"WeakRockOverSand", kWeakRock, kSand, false, false, false},
+    {"LiquefiedSandOverSoftClay", kLiquefiedSand, kSoftClay, false, false, false},
+    {"SoftClayOverLiquefiedSandCyclic", kSoftClay, kLiquefiedSand, false, false, true},
+    {"DepthFactors", kSoftClay, kSand, true, false, false},
+    {"SoilMovement", kSand, kSilt, false, true, false},
+    {"FactorsMovementCyclic", kStiffClayWithFreeWater, kLiquefiedSand, true, true, true},
+    // The floor changes within one evaluation: reset by API sand, raised by the liquefied sand
+    // at each of its nodes, then read by the clay.
+    {"ApiSandLiquefiedSandSoftClay", kApiSand, kLiquefiedSand, false, false, false, kSoftClay},
+    {"WeakRockSiltLiquefiedSand", kWeakRock, kSilt, false, false, true, kLiquefiedSand},
+};
+INSTANTIATE_TEST_SUITE_P(Criteria, NodeCache, ::testing::ValuesIn(kCacheCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Loads along the pile --------------------------------------------------------------------
 
 TEST_F(LateralPileTest, DistributedLoadOnAPileWithoutSoilIsCarriedByItsHead) {

@@ -68,15 +68,16 @@ ErrorCode evaluateLayer(PyEvaluation& e, int k, int type) {
   }
 }
 
-}  // namespace
-
-ErrorCode evaluateLayerCurves(PyEvaluation& e) {
+/// One pass over the layers the current pile reaches.
+ErrorCode evaluateLayersOnce(PyEvaluation& e) {
   PyEvaluationContext& ctx = e.context;
   NodeTable& t = e.nodes;
   const int modeValue = e.model.control.printPyCurvesOn;
   if (modeValue == 0 || modeValue == 1) ctx.groundOffset = ctx.group.groundOffset;
   const int nNodes = t.nNodes();
   ctx.curvesShort = false;
+  ctx.cache.nextNode = 0;
+  ctx.cache.nextLayer = 0;
   // Every layer's integral is this pile's own: a layer the pile has no node in holds none.
   ctx.layerResistanceIntegral.fill(0.0);
   for (int k = 1; k <= e.profile.nLayers; ++k) {
@@ -93,7 +94,26 @@ ErrorCode evaluateLayerCurves(PyEvaluation& e) {
     const int slot = nodeSlot(j);
     if (t.x[slot] - ctx.group.headX <= ctx.group.groundOffset) t.soilModulus[slot] = 0.0;
   }
+  if (ctx.mode == PyOutputMode::Analysis && ctx.cache.state == PyCacheState::Fill) {
+    ctx.cache.state = PyCacheState::Ready;
+  }
   return kOk;
+}
+
+}  // namespace
+
+ErrorCode evaluateLayerCurves(PyEvaluation& e) {
+  PyEvaluationContext& ctx = e.context;
+  const double entryFloor = ctx.deflectionFloor;
+  ErrorCode rc = evaluateLayersOnce(e);
+  // The deflection floor is run-wide and the criteria of deeper layers change it: an analysis
+  // that ends on another floor than it started from is evaluated again from the floor its own
+  // layers leave, so that its result does not depend on what was evaluated before it.
+  if (rc == kOk && ctx.mode == PyOutputMode::Analysis && !ctx.curvesShort &&
+      ctx.deflectionFloor != entryFloor) {
+    rc = evaluateLayersOnce(e);
+  }
+  return rc;
 }
 
 }  // namespace tavro

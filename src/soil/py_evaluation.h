@@ -57,6 +57,48 @@ struct EquivalentDepthCache {
   Table<Table<double, kMaxSoilLayers>, kMaxEvaluatedGroups> depth;
 };
 
+/// Bytes that one criterion's depth-dependent state may take in the node cache.
+inline constexpr int kCachedCriterionBytes = 320;
+/// Node evaluations one pass over the layers can make: every node once, plus the pile-cap pass
+/// and a shared boundary node per layer.
+inline constexpr int kMaxCachedNodes = kNodeSlots + 2 * kMaxSoilLayers;
+
+/// What a criterion computed at one node from its depth alone (soil properties, ultimate
+/// resistances, equivalent depth, branch points), with the node's depth factors: an iteration
+/// that finds it evaluates only what depends on the deflection.
+struct PyCachedNode {
+  double pFactor;
+  double yFactor;
+  double floor;  // deflection floor after the node, for criteria that set it per node
+  alignas(8) unsigned char criterion[kCachedCriterionBytes];
+};
+
+/// The running values one layer leaves in the context, restored when the layer is replayed.
+struct PyCachedLayer {
+  double integral;
+  double previousStrength;
+  double strengthIntegral;
+  double previousX;
+  double layerFirstX;
+  double previousResistance;
+  double referenceDepth;
+  double curveIncrement;
+};
+
+/// Off: every evaluation computes everything. Fill: the next analysis evaluation stores what
+/// it computes from the depths. Ready: analysis evaluations read it back. The lateral pile
+/// solver fills the cache at its first secant evaluation and turns it off when it returns, so
+/// the cache never outlives the pile, the load and the node layout it was filled for.
+enum class PyCacheState { Off, Fill, Ready };
+
+struct PyNodeCache {
+  PyCacheState state;
+  int nextNode;   // entries used so far by the current pass over the layers
+  int nextLayer;
+  Table<PyCachedNode, kMaxCachedNodes> nodes;
+  Table<PyCachedLayer, kMaxSoilLayers> layers;
+};
+
 /// The evaluation context: the modes and flags set by the caller and the working values that
 /// flow from one evaluation to the next.
 struct PyEvaluationContext {
@@ -87,6 +129,7 @@ struct PyEvaluationContext {
 
   CurvePointBuffer curve;
   StoredCurveNode stored;
+  PyNodeCache cache;
 };
 
 /// Everything one evaluation reads and writes.

@@ -4,6 +4,7 @@
 //
 // A criterion is a plain struct with these members (no virtual dispatch on the hot path):
 //   kType, kLayered, kInitialBranch, kReducedDeflection, kLineStart, kPlotLayout
+//   kSetsNodeFloor (optional)                       sets the deflection floor in properties()
 //   void enter(PyEvaluation&)                       once per call, before the first node
 //   ErrorCode properties(PyEvaluation&, NodeInputs&) profile queries at x (may fail)
 //   double equivalentDepth(double F, const NodeInputs&) const
@@ -17,7 +18,9 @@
 #pragma once
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "io/channels.h"
 #include "io/numeric.h"
@@ -116,9 +119,40 @@ double equivalentDepthOf(PyEvaluation& e, const Criterion& criterion, const Node
   return stored;
 }
 
-/// Runs `criterion` over the nodes of layer k.
+/// Whether a criterion sets the deflection floor at every node it evaluates.
+template <class Criterion>
+constexpr bool setsNodeFloor() {
+  if constexpr (requires { Criterion::kSetsNodeFloor; }) {
+    return Criterion::kSetsNodeFloor;
+  } else {
+    return false;
+  }
+}
+
+/// The running values of the context that layer k leaves.
+inline PyCachedLayer layerValues(const PyEvaluationContext& ctx, int k) {
+  return {ctx.layerResistanceIntegral[k], ctx.previousStrength, ctx.strengthIntegral,
+          ctx.previousX,  ctx.layerFirstX,  ctx.previousResistance,
+          ctx.referenceDepth, ctx.curveIncrement};
+}
+
+inline void restoreLayerValues(PyEvaluationContext& ctx, int k, const PyCachedLayer& v) {
+  ctx.layerResistanceIntegral[k] = v.integral;
+  ctx.previousStrength = v.previousStrength;
+  ctx.strengthIntegral = v.strengthIntegral;
+  ctx.previousX = v.previousX;
+  ctx.layerFirstX = v.layerFirstX;
+  ctx.previousResistance = v.previousResistance;
+  ctx.referenceDepth = v.referenceDepth;
+  ctx.curveIncrement = v.curveIncrement;
+}
+
+/// Runs `criterion` over the nodes of layer k. In the analyses with the node cache ready, each
+/// node takes its depth-dependent state from the cache and evaluates only p(y).
 template <class Criterion>
 ErrorCode runNodeLoop(PyEvaluation& e, int k, Criterion& criterion) {
+  static_assert(std::is_trivially_copyable_v<Criterion>);
+  static_assert(sizeof(Criterion) <= kCachedCriterionBytes && alignof(Criterion) <= 8);
   const AnalysisModel& m = e.model;
   PyEvaluationContext& ctx = e.context;
   NodeTable& t = e.nodes;
@@ -134,6 +168,8 @@ ErrorCode runNodeLoop(PyEvaluation& e, int k, Criterion& criterion) {
   const double ym = ctx.group.yMultiplier;
   const int first = t.layerFirstNode[k];
   const int last = t.layerLastNode[k];
+  PyNodeCache& cache = ctx.cache;
+  const bool replay = analysis && cache.state == PyCacheState::Ready;
 
   criterion.enter(e);
   for (int pass = 1; pass <= 2; ++pass) {
@@ -144,11 +180,6 @@ ErrorCode runNodeLoop(PyEvaluation& e, int k, Criterion& criterion) {
       const int slot = nodeSlot(j);
       if (j == first) ctx.layerResistanceIntegral[k] = 0.0;
       NodeInputs in = nodeInputsAt(e, k, j, pass);
-      DepthFactors factors{0, 1.0, 1.0};
-      if (factorsOn) factors = lookupDepthFactors(m, ctx.group.depthFactorSet, in.x);
-      const double pf = factors.pFactor;
-      const double yf = factors.yFactor;
-
       t.soilModulus[slot] = 0.0;
       if (ctx.mode == PyOutputMode::StoredCurve) {
         ctx.stored = {in.z, in.z >= kSoilDepthTolerance, Criterion::kType};
@@ -162,28 +193,54 @@ ErrorCode runNodeLoop(PyEvaluation& e, int k, Criterion& criterion) {
       in.firstEvaluated = !evaluatedOne;
       evaluatedOne = true;
       const bool capPassOne = pass == 1 && capPassCap;
-      in.b = (capPassOne || ctx.useCapWidth) ? m.cap.capWidth : t.width[slot];
-      if (!(in.b > 0.0)) return stopForZeroValue(k, "THE PILE WIDTH IS ZERO");
-
-      if (ErrorCode rc = criterion.properties(e, in); rc != kOk) return rc;
-      if (k == 1) {
-        in.zr = in.z;
-      } else if constexpr (Criterion::kLayered) {
-        in.zr = equivalentDepthOf(e, criterion, in) + (in.x - e.profile.layerTop[k]);
+      double pf;
+      double yf;
+      if (replay) {
+        const PyCachedNode& c = cache.nodes[++cache.nextNode];
+        std::memcpy(static_cast<void*>(&criterion), c.criterion, sizeof criterion);
+        pf = c.pFactor;
+        yf = c.yFactor;
+        if constexpr (setsNodeFloor<Criterion>()) ctx.deflectionFloor = c.floor;
       } else {
-        in.zr = in.z;
-      }
-      criterion.adjustDepth(e, in);
-      if (ErrorCode rc = criterion.parameters(e, in); rc != kOk) return rc;
+        DepthFactors factors{0, 1.0, 1.0};
+        if (factorsOn) factors = lookupDepthFactors(m, ctx.group.depthFactorSet, in.x);
+        pf = factors.pFactor;
+        yf = factors.yFactor;
+        in.b = (capPassOne || ctx.useCapWidth) ? m.cap.capWidth : t.width[slot];
+        if (!(in.b > 0.0)) return stopForZeroValue(k, "THE PILE WIDTH IS ZERO");
 
-      // Nodes other than a layer's first add to the integral; in layer 1 every node does, and
-      // the triangle between the ground and a pile head below it comes first.
-      const bool adds = k == 1 || !in.firstNode;
-      double& integral = ctx.layerResistanceIntegral[k];
-      if (adds && k == 1 && ctx.groundOffset <= 0.0 && integral <= 0.0) {
-        integral = -0.5 * criterion.ultimate() * ctx.groundOffset;
+        if (ErrorCode rc = criterion.properties(e, in); rc != kOk) return rc;
+        if (k == 1) {
+          in.zr = in.z;
+        } else if constexpr (Criterion::kLayered) {
+          in.zr = equivalentDepthOf(e, criterion, in) + (in.x - e.profile.layerTop[k]);
+        } else {
+          in.zr = in.z;
+        }
+        criterion.adjustDepth(e, in);
+        if (ErrorCode rc = criterion.parameters(e, in); rc != kOk) return rc;
+
+        // Nodes other than a layer's first add to the integral; in layer 1 every node does,
+        // and the triangle between the ground and a pile head below it comes first.
+        const bool adds = k == 1 || !in.firstNode;
+        double& integral = ctx.layerResistanceIntegral[k];
+        if (adds && k == 1 && ctx.groundOffset <= 0.0 && integral <= 0.0) {
+          integral = -0.5 * criterion.ultimate() * ctx.groundOffset;
+        }
+        criterion.addToIntegral(e, in, adds, integral);
+
+        if (analysis && cache.state == PyCacheState::Fill) {
+          if (cache.nextNode == kMaxCachedNodes) {
+            cache.state = PyCacheState::Off;  // more node evaluations than the cache holds
+          } else {
+            PyCachedNode& c = cache.nodes[++cache.nextNode];
+            c.pFactor = pf;
+            c.yFactor = yf;
+            c.floor = ctx.deflectionFloor;
+            std::memcpy(c.criterion, static_cast<const void*>(&criterion), sizeof criterion);
+          }
+        }
       }
-      criterion.addToIntegral(e, in, adds, integral);
 
       const double ys = movementOn ? soilMovementAt(t, slot) : 0.0;
       const int points = analysis                  ? 1
@@ -251,6 +308,15 @@ ErrorCode runNodeLoop(PyEvaluation& e, int k, Criterion& criterion) {
         }
       }
       if (ctx.mode == PyOutputMode::PrintedCurve) criterion.finishCurve();
+    }
+  }
+  if (replay) {
+    restoreLayerValues(ctx, k, cache.layers[++cache.nextLayer]);
+  } else if (analysis && cache.state == PyCacheState::Fill) {
+    if (cache.nextLayer == kMaxSoilLayers) {
+      cache.state = PyCacheState::Off;
+    } else {
+      cache.layers[++cache.nextLayer] = layerValues(ctx, k);
     }
   }
   return kOk;

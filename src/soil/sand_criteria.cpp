@@ -412,6 +412,7 @@ struct Silt {
 
 struct LiquefiedSand {
   static constexpr int kType = kLiquefiedSand;
+  static constexpr bool kSetsNodeFloor = true;
   static constexpr bool kLayered = false;
   static constexpr bool kInitialBranch = false;
   static constexpr bool kReducedDeflection = true;
