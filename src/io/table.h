@@ -20,6 +20,8 @@ struct Table {
 
   static constexpr int capacity = static_cast<int>(N);
 
+  bool operator==(const Table&) const = default;
+
   T& operator[](long row) {
     check(row);
     return rows[static_cast<std::size_t>(row - 1)];

@@ -561,6 +561,8 @@ struct CurrentAnalysis {
   double shearReductionFactor;
   int caseNumber;
   int combinationNumber;
+
+  bool operator==(const CurrentAnalysis&) const = default;
 };
 
 /// The switches of the two-dimensional solver's input echo: which of its tables appear.

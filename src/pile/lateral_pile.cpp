@@ -415,12 +415,12 @@ ErrorCode setUp(LateralPileServices& s, const LateralPileInput& in, const PileTa
   return kOk;
 }
 
-/// Fills the p-y node cache at the first secant evaluation of one lateral pile analysis and
-/// turns it off when the analysis returns: nothing of it reaches another pile or load.
+/// The p-y node cache on for the secant evaluations of one lateral pile analysis, and off
+/// again however the analysis returns.
 struct NodeCacheScope {
-  PyNodeCache& cache;
-  explicit NodeCacheScope(PyNodeCache& c) : cache(c) { cache.state = PyCacheState::Fill; }
-  ~NodeCacheScope() { cache.state = PyCacheState::Off; }
+  PyEvaluationContext& context;
+  explicit NodeCacheScope(PyEvaluation& e) : context(e.context) { beginNodeCache(e); }
+  ~NodeCacheScope() { endNodeCache(context); }
   NodeCacheScope(const NodeCacheScope&) = delete;
   NodeCacheScope& operator=(const NodeCacheScope&) = delete;
 };
@@ -518,7 +518,7 @@ ErrorCode analyseLateralPile(LateralPileServices& s, const LateralPileInput& in,
   const bool movementOn = m.control.soilMovementOn == 1 && m.soilMovement.nPoints >= 1;
   const double tolerance = m.current.pileDeflectionTolerance;
 
-  const NodeCacheScope cacheScope(ctx.cache);
+  const NodeCacheScope cacheScope(e);
   solver.iterations = 1;
   for (;;) {
     for (Direction& d : directions) {

@@ -713,6 +713,43 @@ TEST_P(NodeCache, AnalysisDependsNeitherOnTheAnalysisBeforeItNorOnTheFloorItLeft
   expectSame(analyse(0.1, 0.05, pyCurveModuli), alone);
 }
 
+/// A change between two analyses of pile 1 that its kept node values must not survive.
+struct CaseChange {
+  const char* what;
+  void (*apply)(AnalysisModel&, PileTableRow&);
+};
+
+TEST_P(NodeCache, KeptValuesServeOnlyTheSamePileLayoutAndCase) {
+  const CaseChange changes[] = {
+      {"cyclic loading", [](AnalysisModel& m, PileTableRow&) { m.current.loadingType = 2; }},
+      {"more cycles",
+       [](AnalysisModel& m, PileTableRow&) {
+         m.current.loadingType = 2;
+         m.current.cycles = 50.0;
+       }},
+      {"head lower", [](AnalysisModel&, PileTableRow& r) { r.x = 30.0; }},
+      {"ground below the head", [](AnalysisModel&, PileTableRow& r) { r.ground = 30.0; }},
+      {"p-multiplier",
+       [](AnalysisModel& m, PileTableRow&) { m.pileFactors[kPMultiplierY][1] = 0.6; }},
+      {"y-multiplier",
+       [](AnalysisModel& m, PileTableRow&) { m.pileFactors[kYMultiplierY][1] = 1.5; }},
+  };
+  for (const CaseChange& change : changes) {
+    SCOPED_TRACE(change.what);
+    m->nSoilLayers = 0;
+    m->control = {};
+    m->pileFactors[kPMultiplierY][1] = m->pileFactors[kYMultiplierY][1] = 1.0;
+    soilLayers(GetParam());
+    resetPyEvaluation(*ctx, *cache);
+    analyse(0.3, 0.1, pyCurveModuli);  // keeps its node values
+    change.apply(*m, piles->rows[1]);
+    assignLayers();
+    const PileOutcome afterKept = analyse(0.3, 0.1, pyCurveModuli);
+    // The equivalent depths stay as the first analysis left them, for the run, in both.
+    expectSame(afterKept, analyse(0.3, 0.1, uncachedModuli));
+  }
+}
+
 const CacheCase kCacheCases[] = {
     {"SoftClayOverSand", kSoftClay, kSand, false, false, false},
     {"StiffClayWithFreeWaterOverApiSand", kStiffClayWithFreeWater, kApiSand, false, false, false},

@@ -301,9 +301,8 @@ struct StiffClayWithoutFreeWater {
 
   void enter(PyEvaluation& e) {
     isStatic = e.model.current.loadingType == 1;
-    // Static loading counts as one cycle, and the run keeps that value.
-    if (isStatic) e.model.current.cycles = 1.0;
-    cycles = e.model.current.cycles;
+    // Static loading counts as one cycle.
+    cycles = isStatic ? 1.0 : e.model.current.cycles;
   }
 
   ErrorCode properties(PyEvaluation& e, NodeInputs& in) {

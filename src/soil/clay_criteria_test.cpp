@@ -219,11 +219,19 @@ TEST_F(ClayCriteria, AverageStrengthStartsAtTheFirstNodeInTheSoil) {
   expectClose(ctx->layerResistanceIntegral[2], 16.02 + 20.28, "layer 2 integral");
 }
 
-TEST_F(ClayCriteria, StaticLoadingStoresOneCycle) {
+TEST_F(ClayCriteria, StaticLoadingCountsAsOneCycleWhateverTheCaseStores) {
+  // The evaluation reads the case's settings and never writes them: worker threads share them.
   layer(kStiffClayWithoutFreeWater, 0.0, 40.0, {0.02, 2.0, 0.0, 0.0, 0.005});
-  m->current.cycles = 7.0;
-  ASSERT_EQ(curve(2.0, 1, 1.0, {0.01}), kOk);
-  EXPECT_EQ(m->current.cycles, 1.0);
+  const std::vector<double> ys = {0.01, 0.1, 1.0};
+  m->current.cycles = 1.0;
+  ASSERT_EQ(curve(2.0, 1, 1.0, ys), kOk);
+  const std::vector<double> oneCycle = {curveP(1), curveP(2), curveP(3)};
+  for (double stored : {7.0, 0.0}) {
+    m->current.cycles = stored;
+    ASSERT_EQ(curve(2.0, 1, 1.0, ys), kOk) << stored;
+    EXPECT_EQ((std::vector<double>{curveP(1), curveP(2), curveP(3)}), oneCycle) << stored;
+    EXPECT_EQ(m->current.cycles, stored);
+  }
 }
 
 TEST_F(ClayCriteria, StiffClayInitialK) {

@@ -10,8 +10,29 @@ namespace tavro {
 void resetPyEvaluation(PyEvaluationContext& context, EquivalentDepthCache& cache) {
   context.mode = PyOutputMode::Analysis;
   context.deflectionFloor = kInitialDeflectionFloor;
+  context.cache.state = PyCacheState::Off;
+  context.cache.kept = false;
   for (auto& row : cache.depth) row.fill(0.0);
 }
+
+void beginNodeCache(PyEvaluation& e) {
+  PyEvaluationContext& ctx = e.context;
+  const NodeTable& t = e.nodes;
+  const PyCacheKey key{ctx.group,          ctx.groundOffset,  ctx.useCapWidth,
+                       t.nIncrements,      t.spacing,         t.x[nodeSlot(1)],
+                       t.layerFirstNode,   t.layerLastNode,   e.model.current,
+                       e.model.PI};
+  PyNodeCache& cache = ctx.cache;
+  if (cache.kept && cache.key == key) {
+    cache.state = PyCacheState::Ready;
+    return;
+  }
+  cache.kept = false;
+  cache.key = key;
+  cache.state = PyCacheState::Fill;
+}
+
+void endNodeCache(PyEvaluationContext& context) { context.cache.state = PyCacheState::Off; }
 
 DepthFactors lookupDepthFactors(const AnalysisModel& m, int set, double depth) {
   DepthFactors f{set, 1.0, 1.0};
@@ -96,6 +117,7 @@ ErrorCode evaluateLayersOnce(PyEvaluation& e) {
   }
   if (ctx.mode == PyOutputMode::Analysis && ctx.cache.state == PyCacheState::Fill) {
     ctx.cache.state = PyCacheState::Ready;
+    ctx.cache.kept = true;
   }
   return kOk;
 }

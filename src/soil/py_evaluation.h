@@ -36,6 +36,8 @@ struct PyPileGroup {
   double yMultiplier;
   int pyCurveSet;       // Table G set: the whole pile when above 0 (with the input curves on),
                         // the user-curve layers by its absolute value
+
+  bool operator==(const PyPileGroup&) const = default;
 };
 
 /// (y, p) pairs of the curve produced in `StoredCurve` mode.
@@ -86,13 +88,32 @@ struct PyCachedLayer {
 };
 
 /// Off: every evaluation computes everything. Fill: the next analysis evaluation stores what
-/// it computes from the depths. Ready: analysis evaluations read it back. The lateral pile
-/// solver fills the cache at its first secant evaluation and turns it off when it returns, so
-/// the cache never outlives the pile, the load and the node layout it was filled for.
+/// it computes from the depths. Ready: analysis evaluations read it back. A lateral pile
+/// analysis turns the cache on for its secant evaluations and off when it returns.
 enum class PyCacheState { Off, Fill, Ready };
+
+/// Everything within a run that the depth-only values of a pile's nodes depend on: the pile
+/// group as evaluated, its node layout and the case's parameters. The soil profile, the
+/// sections and the switches of the run are fixed until the next run start clears the cache.
+struct PyCacheKey {
+  PyPileGroup group;
+  double groundOffset;
+  bool useCapWidth;
+  int nIncrements;
+  double spacing;
+  double headNodeX;
+  Table<int, kMaxSoilLayers> layerFirstNode;
+  Table<int, kMaxSoilLayers> layerLastNode;
+  CurrentAnalysis current;
+  double pi;
+
+  bool operator==(const PyCacheKey&) const = default;
+};
 
 struct PyNodeCache {
   PyCacheState state;
+  bool kept;      // the entries hold every node of the analysis of `key`
+  PyCacheKey key;
   int nextNode;   // entries used so far by the current pass over the layers
   int nextLayer;
   Table<PyCachedNode, kMaxCachedNodes> nodes;
@@ -150,8 +171,16 @@ inline bool capPassEvaluatesCap(const AnalysisModel& m) {
   return option == 1 || (option >= 2 && m.cap.capLoadMode == 0);
 }
 
-/// Sets the run-start state: deflection floor 1.0E-14, Analysis mode, no cached equivalent depth.
+/// Sets the run-start state: deflection floor 1.0E-14, Analysis mode, no cached equivalent depth
+/// and no cached node values.
 void resetPyEvaluation(PyEvaluationContext& context, EquivalentDepthCache& cache);
+
+/// Turns the node cache on for the secant evaluations of one lateral pile analysis: the values
+/// kept from the analysis before serve again when it evaluated the same pile with the same node
+/// layout under the same case (the thirteen evaluations of a pile-head stiffness); otherwise the
+/// first evaluation fills the cache. `endNodeCache` turns it off when the analysis returns.
+void beginNodeCache(PyEvaluation& e);
+void endNodeCache(PyEvaluationContext& context);
 
 struct DepthFactors {
   int set;

@@ -18,7 +18,7 @@
 #pragma once
 
 #include <cmath>
-#include <cstring>
+#include <new>
 #include <string>
 #include <type_traits>
 
@@ -195,9 +195,10 @@ ErrorCode runNodeLoop(PyEvaluation& e, int k, Criterion& criterion) {
       const bool capPassOne = pass == 1 && capPassCap;
       double pf;
       double yf;
+      const Criterion* active = &criterion;  // the criterion whose curve this node reads
       if (replay) {
         const PyCachedNode& c = cache.nodes[++cache.nextNode];
-        std::memcpy(static_cast<void*>(&criterion), c.criterion, sizeof criterion);
+        active = std::launder(reinterpret_cast<const Criterion*>(c.criterion));
         pf = c.pFactor;
         yf = c.yFactor;
         if constexpr (setsNodeFloor<Criterion>()) ctx.deflectionFloor = c.floor;
@@ -237,7 +238,7 @@ ErrorCode runNodeLoop(PyEvaluation& e, int k, Criterion& criterion) {
             c.pFactor = pf;
             c.yFactor = yf;
             c.floor = ctx.deflectionFloor;
-            std::memcpy(c.criterion, static_cast<const void*>(&criterion), sizeof criterion);
+            ::new (static_cast<void*>(c.criterion)) Criterion(criterion);
           }
         }
       }
@@ -263,16 +264,16 @@ ErrorCode runNodeLoop(PyEvaluation& e, int k, Criterion& criterion) {
         double es;
         if constexpr (Criterion::kReducedDeflection) {
           // In the analyses the curve is read at the deflection the y-multiplier reduces.
-          if (analysis && y == 0.0) y = criterion.defaultDeflection(1);
+          if (analysis && y == 0.0) y = active->defaultDeflection(1);
           const double reduced = analysis ? y / ym : y;
-          p = criterion.p(reduced);
+          p = active->p(reduced);
           es = reduced > 0.0 ? p * pm / (reduced * ym) * pf / yf : 0.0;
         } else {
           if (y >= ctx.deflectionFloor) {
-            p = criterion.p(y);
+            p = active->p(y);
             es = p * pm / (y * ym) * pf / yf;
           } else {
-            es = criterion.initialModulus(ctx.deflectionFloor);
+            es = active->initialModulus(ctx.deflectionFloor);
             p = y * es;
           }
         }
