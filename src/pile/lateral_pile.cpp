@@ -120,33 +120,40 @@ void headRows(const NodeTable& t, Direction& d) {
 /// Eliminates row m of R(m-1)y(m-2) + (-2R(m-1)-2R(m)+Qh²)y(m-1) + (R(m-1)+4R(m)+R(m+1)-2Qh²
 /// +Es h⁴)y(m) + (-2R(m)-2R(m+1)+Qh²)y(m+1) + R(m+1)y(m+2) = h⁴q(m) downward from the head.
 /// A zero pivot leaves its row zero.
-void forwardRecursion(const NodeTable& t, Direction& d) {
+inline void eliminateRow(const NodeTable& t, Direction& d, int m, double h2, double h4) {
   SlotValues& A = d.c.A;
   SlotValues& B = d.c.B;
   SlotValues& C = d.c.C;
   const SlotValues& R = d.EI;
-  const SlotValues& Q = t.axialForce;
+  const double es = t.soilModulus[m];
+  const double qh2 = t.axialForce[m] * h2;
+  const double W = -2.0 * R[m - 1] - 2.0 * R[m] + qh2 + R[m - 1] * A[m - 2];
+  const double X =
+      R[m - 1] + 4.0 * R[m] + R[m + 1] - 2.0 * qh2 + es * h4 + W * A[m - 1] + R[m - 1] * C[m - 2];
+  const double Z = qh2 - 2.0 * R[m] - 2.0 * R[m + 1];
+  const double f = X == 0.0 ? 0.0 : -1.0 / X;
+  A[m] = f * (Z + W * C[m - 1]);
+  B[m] = f * (W * B[m - 1] + R[m - 1] * B[m - 2] - h4 * d.q[m]);
+  C[m] = f * R[m + 1];
+}
+
+/// The two directions' eliminations side by side: each row waits on a division, and the two
+/// chains are independent, so the processor overlaps them. Each direction's arithmetic is
+/// exactly that of its own recursion.
+void forwardRecursion(const NodeTable& t, Direction& y, Direction& z) {
   const double h = t.spacing;
   const double h2 = h * h;
   const double h4 = h2 * h2;
   const int n = t.nIncrements;
   for (int m = 5; m <= n + 5; ++m) {
-    const double es = t.soilModulus[m];
-    const double qh2 = Q[m] * h2;
-    const double W = -2.0 * R[m - 1] - 2.0 * R[m] + qh2 + R[m - 1] * A[m - 2];
-    const double X =
-        R[m - 1] + 4.0 * R[m] + R[m + 1] - 2.0 * qh2 + es * h4 + W * A[m - 1] + R[m - 1] * C[m - 2];
-    const double Z = qh2 - 2.0 * R[m] - 2.0 * R[m + 1];
-    const double f = X == 0.0 ? 0.0 : -1.0 / X;
-    A[m] = f * (Z + W * C[m - 1]);
-    B[m] = f * (W * B[m - 1] + R[m - 1] * B[m - 2] - h4 * d.q[m]);
-    C[m] = f * R[m + 1];
+    eliminateRow(t, y, m, h2, h4);
+    eliminateRow(t, z, m, h2, h4);
   }
 }
 
 /// The two imaginary nodes below the tip from zero moment and zero shear (with the axial
-/// term) at the tip, then every slot up to the head.
-void tipAndBackSubstitution(const NodeTable& t, Direction& d) {
+/// term) at the tip.
+void tipRows(const NodeTable& t, Direction& d) {
   const SlotValues& A = d.c.A;
   const SlotValues& B = d.c.B;
   const SlotValues& C = d.c.C;
@@ -174,13 +181,28 @@ void tipAndBackSubstitution(const NodeTable& t, Direction& d) {
     y[tip + 2] = (O * Vr - Rr * U) / D;
   }
   y[tip + 3] = 0.0;
-  for (int m = tip; m >= 1; --m) y[m] = A[m] * y[m + 1] + B[m] + C[m] * y[m + 2];
 }
 
-void solveDirection(const NodeTable& t, Direction& d) {
-  headRows(t, d);
-  forwardRecursion(t, d);
-  tipAndBackSubstitution(t, d);
+/// Every slot up to the head, both directions side by side.
+void backSubstitution(const NodeTable& t, Direction& dy, Direction& dz) {
+  const RecursionCoefficients& a = dy.c;
+  const RecursionCoefficients& b = dz.c;
+  SlotValues& y = dy.y;
+  SlotValues& z = dz.y;
+  for (int m = t.nIncrements + 4; m >= 1; --m) {
+    y[m] = a.A[m] * y[m + 1] + a.B[m] + a.C[m] * y[m + 2];
+    z[m] = b.A[m] * z[m + 1] + b.B[m] + b.C[m] * z[m + 2];
+  }
+}
+
+/// Both directions of the pile for the current soil moduli, bending stiffnesses and loads.
+void solveDirections(const NodeTable& t, Direction& y, Direction& z) {
+  headRows(t, y);
+  headRows(t, z);
+  forwardRecursion(t, y, z);
+  tipRows(t, y);
+  tipRows(t, z);
+  backSubstitution(t, y, z);
 }
 
 /// |y''| at slot m, zero for a straight segment.
@@ -523,8 +545,8 @@ ErrorCode analyseLateralPile(LateralPileServices& s, const LateralPileInput& in,
   for (;;) {
     for (Direction& d : directions) {
       for (int k = 1; k <= n + 1; ++k) d.previous[nodeSlot(k)] = d.y[nodeSlot(k)];
-      solveDirection(t, d);
     }
+    solveDirections(t, directions[0], directions[1]);
     if (nonlinearBending) {
       solver.plasticHinge = false;
       for (Direction& d : directions) updateBendingStiffness(s, property, in.axialForce, d);
