@@ -139,6 +139,22 @@ void BM_EvaluatePile(benchmark::State& state) {
 }
 BENCHMARK(BM_EvaluatePile)->Unit(benchmark::kMicrosecond);
 
+/// The same evaluation as the first of its pile in a cap iteration: nothing kept from an
+/// earlier analysis of the pile, so its first secant evaluation computes every node's values.
+void BM_EvaluatePileFirst(benchmark::State& state) {
+  Group g(1);
+  PileEvaluationServices s = g.services();
+  formPileTransformation(*g.piles, 1, g.work->transformation);
+  PileHeadState head;
+  int flag = 0;
+  for (auto _ : state) {
+    g.work->pyContext.cache.kept = false;
+    if (evaluatePile(s, 1, kHead, head, flag) != kOk) state.SkipWithError("evaluation failed");
+    benchmark::DoNotOptimize(head.fGlobal.data());
+  }
+}
+BENCHMARK(BM_EvaluatePileFirst)->Unit(benchmark::kMicrosecond);
+
 void BM_PileHeadStiffness(benchmark::State& state) {
   Group g(1);
   PileEvaluationServices s = g.services();

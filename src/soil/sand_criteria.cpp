@@ -513,33 +513,32 @@ SandWedge sandWedge(double phi, double pi) {
   w.k0 = single(0.4f);
   const double ta = std::tan(pi / 4.0 - phi / 2.0);
   w.ka = ta * ta;
-  const double tb = std::tan(w.beta);
+  w.tanBeta = std::tan(w.beta);
+  const double tb = w.tanBeta;
   w.kp = tb * tb;
-  const double tanPhi = std::tan(phi);
-  const double tanAlpha = std::tan(w.alpha);
-  w.c1 = tb * (w.k0 * (std::sin(w.beta) * tanPhi * (1.0 / std::cos(w.alpha) + 1.0) - tanAlpha) +
-               w.kp * tanAlpha);
+  w.tanPhi = std::tan(phi);
+  w.tanAlpha = std::tan(w.alpha);
+  w.sinBeta = std::sin(w.beta);
+  w.cosAlpha = std::cos(w.alpha);
+  w.tanBetaPhi = std::tan(w.beta - w.phi);
+  w.c1 = tb * (w.k0 * (w.sinBeta * w.tanPhi * (1.0 / w.cosAlpha + 1.0) - w.tanAlpha) +
+               w.kp * w.tanAlpha);
   w.c2 = w.kp - w.ka;
-  w.c3 = w.kp * w.kp * (w.k0 * tanPhi + w.kp) - w.ka;
+  w.c3 = w.kp * w.kp * (w.k0 * w.tanPhi + w.kp) - w.ka;
   return w;
 }
 
 double sandWedgeResistance(const SandWedge& w, double gamma, double z, double b) {
-  const double tanPhi = std::tan(w.phi);
-  const double tanBeta = std::tan(w.beta);
-  const double tanAlpha = std::tan(w.alpha);
-  const double sinBeta = std::sin(w.beta);
-  const double tanBetaPhi = std::tan(w.beta - w.phi);
   return gamma * z *
-         (z * w.k0 * tanPhi * sinBeta / (std::cos(w.alpha) * tanBetaPhi) +
-          tanBeta / tanBetaPhi * (b + z * tanBeta * tanAlpha) +
-          z * w.k0 * tanBeta * (tanPhi * sinBeta - tanAlpha) - w.ka * b);
+         (z * w.k0 * w.tanPhi * w.sinBeta / (w.cosAlpha * w.tanBetaPhi) +
+          w.tanBeta / w.tanBetaPhi * (b + z * w.tanBeta * w.tanAlpha) +
+          z * w.k0 * w.tanBeta * (w.tanPhi * w.sinBeta - w.tanAlpha) - w.ka * b);
 }
 
 double sandFlowResistance(const SandWedge& w, double gamma, double z, double b) {
-  const double tb = std::tan(w.beta);
+  const double tb = w.tanBeta;
   const double tb4 = tb * tb * tb * tb;
-  return w.ka * b * gamma * z * (tb4 * tb4 - 1.0) + w.k0 * b * gamma * z * std::tan(w.phi) * tb4;
+  return w.ka * b * gamma * z * (tb4 * tb4 - 1.0) + w.k0 * b * gamma * z * w.tanPhi * tb4;
 }
 
 ErrorCode sandCurves(PyEvaluation& e, int k) {

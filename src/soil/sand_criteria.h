@@ -20,6 +20,8 @@ ErrorCode liquefiedSandCurves(PyEvaluation& e, int k);
 /// The passive wedge values of a friction angle phi (radians) with the run's pi.
 struct SandWedge {
   double phi, alpha, beta, k0, ka, kp, c1, c2, c3;
+  // The angle functions the resistances read, computed once per wedge.
+  double tanPhi, tanAlpha, tanBeta, sinBeta, cosAlpha, tanBetaPhi;
 };
 SandWedge sandWedge(double phi, double pi);
 
