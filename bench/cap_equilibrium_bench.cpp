@@ -121,7 +121,11 @@ struct Group {
 /// A head displacement that bends the pile in both directions and settles it.
 constexpr Vector6 kHead = {0.05, 0.4, 0.2, 1.0E-4, 2.0E-4, -5.0E-4};
 
+/// With `kept` 1 the node values of the pile's previous analysis serve again, as in the twelve
+/// perturbed evaluations of a pile-head stiffness; with 0 the first secant evaluation computes
+/// them, as in the first evaluation of a pile in a cap iteration.
 void BM_EvaluatePile(benchmark::State& state) {
+  const bool kept = state.range(0) == 1;
   Group g(1);
   PileEvaluationServices s = g.services();
   formPileTransformation(*g.piles, 1, g.work->transformation);
@@ -129,6 +133,7 @@ void BM_EvaluatePile(benchmark::State& state) {
   int flag = 0;
   long long nodes = 0;
   for (auto _ : state) {
+    if (!kept) g.work->pyContext.cache.kept = false;
     if (evaluatePile(s, 1, kHead, head, flag) != kOk) state.SkipWithError("evaluation failed");
     nodes += static_cast<long long>(g.work->lateral.iterations) * g.work->nodes.nNodes();
     benchmark::DoNotOptimize(head.fGlobal.data());
@@ -137,23 +142,7 @@ void BM_EvaluatePile(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
   state.counters["iterations"] = g.work->lateral.iterations;
 }
-BENCHMARK(BM_EvaluatePile)->Unit(benchmark::kMicrosecond);
-
-/// The same evaluation as the first of its pile in a cap iteration: nothing kept from an
-/// earlier analysis of the pile, so its first secant evaluation computes every node's values.
-void BM_EvaluatePileFirst(benchmark::State& state) {
-  Group g(1);
-  PileEvaluationServices s = g.services();
-  formPileTransformation(*g.piles, 1, g.work->transformation);
-  PileHeadState head;
-  int flag = 0;
-  for (auto _ : state) {
-    g.work->pyContext.cache.kept = false;
-    if (evaluatePile(s, 1, kHead, head, flag) != kOk) state.SkipWithError("evaluation failed");
-    benchmark::DoNotOptimize(head.fGlobal.data());
-  }
-}
-BENCHMARK(BM_EvaluatePileFirst)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EvaluatePile)->ArgName("kept")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_PileHeadStiffness(benchmark::State& state) {
   Group g(1);
