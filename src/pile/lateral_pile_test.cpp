@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -617,6 +618,7 @@ struct CacheCase {
   bool cyclic;
   int deepest = 0;  // soil type below 40 ft; 0 none
 };
+void PrintTo(const CacheCase& c, std::ostream* os) { *os << c.name; }
 
 /// What one analysis leaves that the cap iteration and the tables read.
 struct PileOutcome {
@@ -769,6 +771,7 @@ const CacheCase kCacheCases[] = {
     // The floor changes within one evaluation: reset by API sand, raised by the liquefied sand
     // at each of its nodes, then read by the clay.
     {"ApiSandLiquefiedSandSoftClay", kApiSand, kLiquefiedSand, false, false, false, kSoftClay},
+    {"ApiSandWeakRockSoftClay", kApiSand, kWeakRock, false, false, false, kSoftClay},
     {"WeakRockSiltLiquefiedSand", kWeakRock, kSilt, false, false, true, kLiquefiedSand},
 };
 INSTANTIATE_TEST_SUITE_P(Criteria, NodeCache, ::testing::ValuesIn(kCacheCases),

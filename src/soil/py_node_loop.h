@@ -147,12 +147,55 @@ inline void restoreLayerValues(PyEvaluationContext& ctx, int k, const PyCachedLa
   ctx.curveIncrement = v.curveIncrement;
 }
 
+/// The node values a replay reads next: the criterion's state and the depth factors, and the
+/// floor for criteria that set it at every node.
+template <class Criterion>
+const Criterion* cachedNode(PyEvaluationContext& ctx, double& pf, double& yf) {
+  const PyCachedNode& c = ctx.cache.nodes[++ctx.cache.nextNode];
+  pf = c.pFactor;
+  yf = c.yFactor;
+  if constexpr (setsNodeFloor<Criterion>()) ctx.deflectionFloor = c.floor;
+  return std::launder(reinterpret_cast<const Criterion*>(c.criterion));
+}
+
+/// Keeps what a filling analysis computed at a node; a pass with more node evaluations than
+/// the cache holds turns it off.
+template <class Criterion>
+void storeNode(PyEvaluationContext& ctx, const Criterion& criterion, double pf, double yf) {
+  static_assert(std::is_trivially_copyable_v<Criterion>);
+  static_assert(sizeof(Criterion) <= kCachedCriterionBytes && alignof(Criterion) <= 8);
+  PyNodeCache& cache = ctx.cache;
+  if (ctx.mode != PyOutputMode::Analysis || cache.state != PyCacheState::Fill) return;
+  if (cache.nextNode == kMaxCachedNodes) {
+    cache.state = PyCacheState::Off;
+    return;
+  }
+  PyCachedNode& c = cache.nodes[++cache.nextNode];
+  c.pFactor = pf;
+  c.yFactor = yf;
+  c.floor = ctx.deflectionFloor;
+  ::new (static_cast<void*>(c.criterion)) Criterion(criterion);
+}
+
+/// At the end of layer k: a replay restores the running values the layer left, a filling
+/// analysis keeps them.
+inline void finishCachedLayer(PyEvaluationContext& ctx, int k, bool replay) {
+  PyNodeCache& cache = ctx.cache;
+  if (replay) {
+    restoreLayerValues(ctx, k, cache.layers[++cache.nextLayer]);
+  } else if (ctx.mode == PyOutputMode::Analysis && cache.state == PyCacheState::Fill) {
+    if (cache.nextLayer == kMaxSoilLayers) {
+      cache.state = PyCacheState::Off;
+    } else {
+      cache.layers[++cache.nextLayer] = layerValues(ctx, k);
+    }
+  }
+}
+
 /// Runs `criterion` over the nodes of layer k. In the analyses with the node cache ready, each
 /// node takes its depth-dependent state from the cache and evaluates only p(y).
 template <class Criterion>
 ErrorCode runNodeLoop(PyEvaluation& e, int k, Criterion& criterion) {
-  static_assert(std::is_trivially_copyable_v<Criterion>);
-  static_assert(sizeof(Criterion) <= kCachedCriterionBytes && alignof(Criterion) <= 8);
   const AnalysisModel& m = e.model;
   PyEvaluationContext& ctx = e.context;
   NodeTable& t = e.nodes;
@@ -168,8 +211,7 @@ ErrorCode runNodeLoop(PyEvaluation& e, int k, Criterion& criterion) {
   const double ym = ctx.group.yMultiplier;
   const int first = t.layerFirstNode[k];
   const int last = t.layerLastNode[k];
-  PyNodeCache& cache = ctx.cache;
-  const bool replay = analysis && cache.state == PyCacheState::Ready;
+  const bool replay = analysis && ctx.cache.state == PyCacheState::Ready;
 
   criterion.enter(e);
   for (int pass = 1; pass <= 2; ++pass) {
@@ -197,11 +239,7 @@ ErrorCode runNodeLoop(PyEvaluation& e, int k, Criterion& criterion) {
       double yf;
       const Criterion* active = &criterion;  // the criterion whose curve this node reads
       if (replay) {
-        const PyCachedNode& c = cache.nodes[++cache.nextNode];
-        active = std::launder(reinterpret_cast<const Criterion*>(c.criterion));
-        pf = c.pFactor;
-        yf = c.yFactor;
-        if constexpr (setsNodeFloor<Criterion>()) ctx.deflectionFloor = c.floor;
+        active = cachedNode<Criterion>(ctx, pf, yf);
       } else {
         DepthFactors factors{0, 1.0, 1.0};
         if (factorsOn) factors = lookupDepthFactors(m, ctx.group.depthFactorSet, in.x);
@@ -229,18 +267,7 @@ ErrorCode runNodeLoop(PyEvaluation& e, int k, Criterion& criterion) {
           integral = -0.5 * criterion.ultimate() * ctx.groundOffset;
         }
         criterion.addToIntegral(e, in, adds, integral);
-
-        if (analysis && cache.state == PyCacheState::Fill) {
-          if (cache.nextNode == kMaxCachedNodes) {
-            cache.state = PyCacheState::Off;  // more node evaluations than the cache holds
-          } else {
-            PyCachedNode& c = cache.nodes[++cache.nextNode];
-            c.pFactor = pf;
-            c.yFactor = yf;
-            c.floor = ctx.deflectionFloor;
-            ::new (static_cast<void*>(c.criterion)) Criterion(criterion);
-          }
-        }
+        storeNode(ctx, criterion, pf, yf);
       }
 
       const double ys = movementOn ? soilMovementAt(t, slot) : 0.0;
@@ -311,15 +338,7 @@ ErrorCode runNodeLoop(PyEvaluation& e, int k, Criterion& criterion) {
       if (ctx.mode == PyOutputMode::PrintedCurve) criterion.finishCurve();
     }
   }
-  if (replay) {
-    restoreLayerValues(ctx, k, cache.layers[++cache.nextLayer]);
-  } else if (analysis && cache.state == PyCacheState::Fill) {
-    if (cache.nextLayer == kMaxSoilLayers) {
-      cache.state = PyCacheState::Off;
-    } else {
-      cache.layers[++cache.nextLayer] = layerValues(ctx, k);
-    }
-  }
+  finishCachedLayer(ctx, k, replay);
   return kOk;
 }
 

@@ -27,6 +27,7 @@ ErrorCode runRockLoop(PyEvaluation& e, int k, Rock& rock) {
   const double ym = ctx.group.yMultiplier;
   const int first = t.layerFirstNode[k];
   const int last = t.layerLastNode[k];
+  const bool replay = analysis && ctx.cache.state == PyCacheState::Ready;
 
   rock.enter(e);
   bool evaluatedOne = false;
@@ -34,11 +35,6 @@ ErrorCode runRockLoop(PyEvaluation& e, int k, Rock& rock) {
     const int slot = nodeSlot(j);
     if (j == first) ctx.layerResistanceIntegral[k] = 0.0;
     NodeInputs in = nodeInputsAt(e, k, j, 2);
-    DepthFactors factors{0, 1.0, 1.0};
-    if (factorsOn) factors = lookupDepthFactors(m, ctx.group.depthFactorSet, in.x);
-    const double pf = factors.pFactor;
-    const double yf = factors.yFactor;
-
     t.soilModulus[slot] = 0.0;
     if (ctx.mode == PyOutputMode::StoredCurve) {
       ctx.stored = {in.z, in.z >= kSoilDepthTolerance, Rock::kType};
@@ -46,10 +42,22 @@ ErrorCode runRockLoop(PyEvaluation& e, int k, Rock& rock) {
     if (in.z < kSoilDepthTolerance) continue;
     in.firstEvaluated = !evaluatedOne;
     evaluatedOne = true;
-    in.b = ctx.useCapWidth ? m.cap.capWidth : t.width[slot];
-    if (!(in.b > 0.0)) return stopForZeroValue(k, "THE PILE WIDTH IS ZERO");
-    in.zr = in.z;
-    if (ErrorCode rc = rock.node(e, in); rc != kOk) return rc;
+    double pf;
+    double yf;
+    const Rock* active = &rock;  // the curve this node reads
+    if (replay) {
+      active = cachedNode<Rock>(ctx, pf, yf);
+    } else {
+      DepthFactors factors{0, 1.0, 1.0};
+      if (factorsOn) factors = lookupDepthFactors(m, ctx.group.depthFactorSet, in.x);
+      pf = factors.pFactor;
+      yf = factors.yFactor;
+      in.b = ctx.useCapWidth ? m.cap.capWidth : t.width[slot];
+      if (!(in.b > 0.0)) return stopForZeroValue(k, "THE PILE WIDTH IS ZERO");
+      in.zr = in.z;
+      if (ErrorCode rc = rock.node(e, in); rc != kOk) return rc;
+      storeNode(ctx, rock, pf, yf);
+    }
 
     const double ys = movementOn ? soilMovementAt(t, slot) : 0.0;
     const int points = analysis                  ? 1
@@ -66,12 +74,12 @@ ErrorCode runRockLoop(PyEvaluation& e, int k, Rock& rock) {
       }
       double p;
       double es;
-      if (rock.onInitialBranch(y, ctx.deflectionFloor)) {
+      if (active->onInitialBranch(y, ctx.deflectionFloor)) {
         // The initial modulus is taken without the multipliers and the depth factors.
-        es = rock.initialModulus();
+        es = active->initialModulus();
         p = y * es;
       } else {
-        p = rock.p(y);
+        p = active->p(y);
         es = p * pm / (y * ym) * pf / yf;
       }
       t.soilModulus[slot] = es;
@@ -95,6 +103,7 @@ ErrorCode runRockLoop(PyEvaluation& e, int k, Rock& rock) {
       rock.writePoint(i, yOut, pOut, ctx.deflectionFloor);
     }
   }
+  finishCachedLayer(ctx, k, replay);
   return kOk;
 }
 
@@ -108,6 +117,7 @@ constexpr double kWeakRockDeflections[] = {
 
 struct WeakRock {
   static constexpr int kType = kWeakRock;
+  static constexpr bool kSetsNodeFloor = true;
 
   double c = 0, gamma = 0, krm = 0, pu = 0, mir = 0, yrm = 0, ya = 0;
   double elementLength = 0;  // pile length over its increments
