@@ -1,6 +1,7 @@
 #include "soil/clay_criteria.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "protocol/unit_labels.h"
@@ -301,9 +302,12 @@ struct StiffClayWithoutFreeWater {
 
   void enter(PyEvaluation& e) {
     isStatic = e.model.current.loadingType == 1;
-    // Static loading counts as one cycle, and the run keeps that value.
-    if (isStatic) e.model.current.cycles = 1.0;
-    cycles = e.model.current.cycles;
+    // Static loading counts as one cycle, and the run keeps that value. Piles are evaluated on
+    // several threads at once, so the store is atomic and the static path does not read it.
+    if (isStatic) {
+      std::atomic_ref<double>(e.model.current.cycles).store(1.0, std::memory_order_relaxed);
+    }
+    cycles = isStatic ? 1.0 : e.model.current.cycles;
   }
 
   ErrorCode properties(PyEvaluation& e, NodeInputs& in) {
