@@ -1,12 +1,15 @@
 // The bytes of a run do not depend on the number of threads that evaluate the piles: a group
 // of six battered piles under an embedded cap, two load cases, its cap resisting on lateral
-// springs, by an equivalent lateral load, and by passive resistance, and the pile group example
-// with its combination, each run with 1, 2 and 4 threads, write the same files.
+// springs, by an equivalent lateral load, and by passive resistance; the pile group example
+// with its combination, and the same with the axial load varied along generated piles in stiff
+// clay over weak rock: each run with 1, 2 and 4 threads writes the same files.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "engine/itavro.h"
 #include "group/pile_evaluation.h"
@@ -62,6 +65,23 @@ TEST_F(ParallelEvaluation, FilesAreTheSameForAnyNumberOfThreads) {
   const std::string dolphin = example("embedded_cap_3d");
   const std::string springs = "1 3 2 0 0 0 0 1 0 0 0 0 0 0 0 0\n";
   const std::string capModel = "1 0 5 0.0 0.0 0.0\n";
+  // The pile group example with its two cases varying the axial load along generated piles,
+  // in stiff clay without free water over weak rock: criteria that change the deflection floor
+  // and the cyclic loading the run keeps.
+  const char* const clay = "0.0318 20.0 30.0 200.0 50000.0 0.005 50.0 0.0 0.0";
+  const char* const rock = "0.0365 40.0 34.0 300.0 80000.0 0.004 60.0 0.0 0.0";
+  std::string clayOverRock = example("pile_group_3d");
+  for (const auto& [from, to] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"2 5 1.0 0 0.0 0.0 0 0", "2 5 1.0 0 0.0 0.0 1 0"},
+           {"1 5 1.0 0 0.0 0.0 0 0", "1 5 1.0 0 0.0 0.0 1 0"},
+           {"F - SOIL LAYERS\n2\n1 1\n", "F - SOIL LAYERS\n2\n1 3\n"},
+           {"2 4\n180.0 1200.0", "2 9\n180.0 1200.0"},
+           {"0.0318 3.47 0.0 0.0 0.0 0.02 0.0 0.0 0.0", clay},
+           {"0.0318 5.56 0.0 0.0 0.0 0.02 0.0 0.0 0.0", rock},
+           {"0.0365 0.0 34.0 60.0 0.0 0.0 0.0 0.0 0.0", clay},
+           {"0.0365 0.0 36.0 60.0 0.0 0.0 0.0 0.0 0.0", rock}}) {
+    clayOverRock = replaced(clayOverRock, from, to);
+  }
   struct Case {
     const char* what;
     const char* name;
@@ -74,6 +94,8 @@ TEST_F(ParallelEvaluation, FilesAreTheSameForAnyNumberOfThreads) {
       {"cap by passive resistance", "embedded_cap_3d",
        replaced(replaced(dolphin, springs, "1 3 1 0 0 0 0 1 0 0 0 0 0 0 0 0\n"), capModel, "")},
       {"pile group example", "pile_group_3d", example("pile_group_3d")},
+      {"axial load varied along the piles, stiff clay without free water over weak rock",
+       "pile_group_3d", clayOverRock},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
