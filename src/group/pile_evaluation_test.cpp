@@ -182,5 +182,29 @@ TEST_F(PileGathering, PilesAreGatheredInPileOrderUpToTheFirstFailure) {
   }
 }
 
+// A pile starts from the initial deflection floor whatever the pile before it left: with the
+// soft clay of the fixture on its p-y curves, a floor left at 10 in (a curve read on its
+// initial branch all along) gives the same head force as a fresh one.
+TEST_F(PileGathering, EveryPileStartsFromTheInitialDeflectionFloor) {
+  sixPiles(1);
+  PileEvaluationServices s = services();
+  s.soilModuli = pyCurveModuli;
+  const Vector6 d = {0.0, 0.5, 0.2, 0.0, 0.0, 0.0};
+  Vector6 force[2];
+  const double floors[2] = {kInitialDeflectionFloor, 10.0};
+  for (int i = 0; i < 2; ++i) {
+    resetPileEvaluationWork(*work);
+    formPileTransformation(*piles, 1, work->transformation);
+    work->pyContext.deflectionFloor = floors[i];
+    PileHeadState head;
+    int flag = 0;
+    ASSERT_EQ(evaluatePile(s, 1, d, head, flag), kOk);
+    EXPECT_EQ(flag, 0);
+    force[i] = head.fGlobal;
+  }
+  EXPECT_NE(force[0][1], 0.0);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(force[1][i], force[0][i]) << i;
+}
+
 }  // namespace
 }  // namespace tavro
