@@ -335,7 +335,8 @@ ErrorCode evaluateInParallel(PileEvaluationServices& s, BatchKind kind, const Ve
   if (R != nullptr) R->fill(0.0);
   if (K != nullptr) K->fill(0.0);
   const int n = s.piles.NPILES;
-  EvaluationPool& pool = evaluationPool(evaluationThreads(), n);
+  // No more evaluators than piles: a pool is kept while the group's size does not change.
+  EvaluationPool& pool = evaluationPool(std::min(evaluationThreads(), n), n);
   PileBatch b{s, pool, kind, D};
   pool.threads->run(runBatch, &b);
   return gatherBatch(s, b, R, K);
