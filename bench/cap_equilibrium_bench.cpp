@@ -19,7 +19,8 @@ using namespace tavro;
 constexpr double kPi = 3.141592653589793;
 
 /// A group of n × n vertical 24 in steel pipe piles, 100 ft long in 100 elements, at 72 in
-/// centres, in 25 ft of soft clay over sand, with linear input axial and torque curves.
+/// centres, in 25 ft of soft clay over sand, with linear input axial and torque curves, its
+/// piles evaluated on `threads` threads.
 struct Group {
   std::unique_ptr<AnalysisModel> m = std::make_unique<AnalysisModel>();
   std::unique_ptr<PileTable> piles = std::make_unique<PileTable>();
@@ -30,7 +31,8 @@ struct Group {
   std::unique_ptr<PileResponseState> response = std::make_unique<PileResponseState>();
   std::unique_ptr<PileEvaluationWork> work = std::make_unique<PileEvaluationWork>();
 
-  explicit Group(int n) {
+  explicit Group(int n, int threads = 1) {
+    setEvaluationThreads(threads);
     for (int channel : {kStatusFile, kResultIndex, kReport, kSummaryFile, kCaseStatusLog,
                         kCapIterationTrace, kCaseSummaryWork}) {
       openChannel(channel, "/dev/null", OpenMode::TextOutput);
@@ -157,10 +159,12 @@ void BM_PileHeadStiffness(benchmark::State& state) {
 BENCHMARK(BM_PileHeadStiffness)->Unit(benchmark::kMicrosecond);
 
 /// A load case: 150 kips per pile vertical, 15 kips per pile along Y and 8 along Z at the top
-/// of the cap, in one increment, with the reporting pass.
+/// of the cap, in one increment, with the reporting pass; the piles of each cap iteration
+/// evaluated on the second argument's number of threads.
 void BM_LoadCase(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  Group g(n);
+  const int threads = static_cast<int>(state.range(1));
+  Group g(n, threads);
   const double count = n * n;
   const Vector6 load = {150.0E3 * count, 15.0E3 * count, 8.0E3 * count,
                         0.0, 48.0 * 8.0E3 * count, -48.0 * 15.0E3 * count};
@@ -177,8 +181,17 @@ void BM_LoadCase(benchmark::State& state) {
   }
   state.counters["global iterations"] = iterations;
   state.counters["piles"] = count;
+  state.counters["threads"] = threads;
 }
-BENCHMARK(BM_LoadCase)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LoadCase)
+    ->ArgNames({"n", "threads"})
+    ->Args({5, 1})
+    ->Args({5, 2})
+    ->Args({10, 1})
+    ->Args({10, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 

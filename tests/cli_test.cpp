@@ -206,6 +206,20 @@ TEST_F(CliCommand, QuietRunShowsNoProgress) {
   EXPECT_EQ(o.err, "");
 }
 
+// Every form of the thread count runs the analysis to the end, from one thread to more than
+// the piles.
+TEST_F(CliCommand, ThreadCountsRunToTheEnd) {
+  testing::writeFile(file("pile.inp"), kOnePile);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"run", "pile.inp", "--threads", "1", "-q"},
+        std::vector<std::string>{"run", "-j", "3", "pile.inp", "-q"},
+        std::vector<std::string>{"run", "--threads=1024", "pile.inp", "-q"}}) {
+    const Outcome o = run(args);
+    EXPECT_EQ(o.status, cli::kExitCompleted) << args[2] << " " << o.err;
+    EXPECT_EQ(message("pile.status"), std::vector<std::string>{"ANALYSIS COMPLETED"});
+  }
+}
+
 TEST_F(CliCommand, ExamplesWriteEveryFileNamedAfterTheStem) {
   for (const std::string name : {"pier_footing_3d", "abutment_2d"}) {
     const std::string input = copyExample(name);
@@ -435,6 +449,12 @@ TEST_F(CliCommand, CommandLinesThatAreNotUnderstood) {
       {{"run", "pile.inp", "--fast"}, cli::kExitUsage, "unknown option '--fast'"},
       {{"run", "pile.inp", "--outdir"}, cli::kExitUsage, "--outdir needs a directory"},
       {{"run", "pile.inp", "--outdir="}, cli::kExitUsage, "--outdir needs a directory"},
+      {{"run", "pile.inp", "--threads", "0"}, cli::kExitUsage,
+       "--threads needs a whole number from 1 to 1024, not '0'"},
+      {{"run", "pile.inp", "--threads=-2"}, cli::kExitUsage, "not '-2'"},
+      {{"run", "pile.inp", "-j", "two"}, cli::kExitUsage, "not 'two'"},
+      {{"run", "pile.inp", "--threads=1025"}, cli::kExitUsage, "not '1025'"},
+      {{"run", "pile.inp", "--threads"}, cli::kExitUsage, "--threads needs a whole number"},
       {{"check"}, cli::kExitUsage, "no input data file given"},
       {{"check", "pile.inp", "-v"}, cli::kExitUsage, "unknown option '-v'"},
       {{"run", "missing.inp"}, cli::kExitFiles, "does not exist"},

@@ -42,6 +42,21 @@ int runNamesFile() {
   return code;
 }
 
+// A thread count: digits only, from 1 to kMaxThreads.
+constexpr int kMaxThreads = 1024;
+
+bool parseThreads(std::string_view text, int& threads) {
+  if (text.empty() || text.size() > 4) return false;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value < 1 || value > kMaxThreads) return false;
+  threads = value;
+  return true;
+}
+
 int run(const std::vector<std::string_view>& args) {
   tavro::cli::RunOptions options;
   for (std::size_t k = 0; k < args.size(); ++k) {
@@ -57,6 +72,17 @@ int run(const std::vector<std::string_view>& args) {
       if (!joined && k + 1 < args.size()) options.outputDir = args[++k];
       if (joined) options.outputDir = arg.substr(std::string_view("--outdir=").size());
       if (options.outputDir.empty()) return usageError("run", "--outdir needs a directory", kRunUsage);
+    } else if (arg == "--threads" || arg == "-j" || arg.starts_with("--threads=")) {
+      const bool joined = arg.starts_with("--threads=");
+      std::string_view value;
+      if (joined) value = arg.substr(std::string_view("--threads=").size());
+      if (!joined && k + 1 < args.size()) value = args[++k];
+      if (!parseThreads(value, options.threads)) {
+        return usageError("run",
+                          "--threads needs a whole number from 1 to " +
+                              std::to_string(kMaxThreads) + ", not '" + std::string(value) + "'",
+                          kRunUsage);
+      }
     } else if (arg.size() > 1 && arg[0] == '-') {
       return usageError("run", "unknown option '" + std::string(arg) + "'", kRunUsage);
     } else if (!options.input.empty()) {

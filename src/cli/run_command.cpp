@@ -15,6 +15,7 @@
 #include "cli/status_message.h"
 #include "cli/stop_signal.h"
 #include "engine/itavro.h"
+#include "group/pile_evaluation.h"
 #include "io/channels.h"
 
 namespace tavro::cli {
@@ -117,6 +118,7 @@ void writePyCurvesCsv(const RunPlan& plan, const PyCurvesCsv& curves) {
 }  // namespace
 
 int runCommand(const RunOptions& options) {
+  setEvaluationThreads(options.threads >= 1 ? options.threads : machineThreads());
   RunPlan plan;
   std::string problem = planRun(options.input, options.outputDir, plan);
   if (problem.empty()) problem = writeRunFiles(plan);

@@ -9,6 +9,7 @@ struct RunOptions {
   std::string input;
   std::string outputDir;  // empty: beside the input
   bool quiet = false;     // no progress on stderr
+  int threads = 0;        // threads that evaluate the piles; 0 the machine's cores
 };
 
 /// Plans the file set, writes the run's control file, runs the engine in the run directory

@@ -3,7 +3,7 @@
 namespace tavro::cli {
 
 const char* const kMainUsage =
-    "usage: tavro run INPUT [--outdir DIR] [--quiet]\n"
+    "usage: tavro run INPUT [--outdir DIR] [--quiet] [--threads N]\n"
     "       tavro check INPUT\n"
     "       tavro            (in a directory that holds Names.dat)\n"
     "       tavro --help | --version | COMMAND --help\n"
@@ -39,7 +39,7 @@ const char* const kMainUsage =
     "The user's guide is in docs/ (docs/command.md for this command).\n";
 
 const char* const kRunUsage =
-    "usage: tavro run INPUT [--outdir DIR] [--quiet]\n"
+    "usage: tavro run INPUT [--outdir DIR] [--quiet] [--threads N]\n"
     "\n"
     "Runs one analysis of the input data file INPUT. The files of the run are named\n"
     "after INPUT's stem and written to DIR (created when missing), or beside INPUT:\n"
@@ -64,6 +64,10 @@ const char* const kRunUsage =
     "\n"
     "  --outdir DIR   write the files of the run to DIR instead of beside INPUT\n"
     "  --quiet, -q    show no progress\n"
+    "  --threads N, -j N\n"
+    "                 evaluate the piles of each cap iteration on N threads (1 to\n"
+    "                 1024; default: the machine's cores). The files of the run are\n"
+    "                 the same, byte for byte, for any N\n"
     "  --help, -h     show this text\n"
     "\n"
     "Exit status: 0 completed, 1 analysis error, 2 command line, 3 file problem,\n"

@@ -1,5 +1,16 @@
 #include "group/pile_evaluation.h"
 
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "group/worker_pool.h"
+#include "io/channels.h"
 #include "io/numeric.h"
 #include "report/result_tables.h"
 #include "soil/curve_store.h"
@@ -107,19 +118,252 @@ ErrorCode evaluatePile(PileEvaluationServices& s, int group, const Vector6& dGlo
   return kOk;
 }
 
+namespace {
+
+/// The evaluation threads of the process; 0 until set: the machine's cores.
+int requestedThreads = 0;
+
+/// Pile g's head force for the cap displacement D, carried to the origin; `head` holds the
+/// evaluation and `s.work.transformation` the pile's transformation.
+ErrorCode pileForceAtOrigin(PileEvaluationServices& s, int g, const Vector6& D, int& failureFlag,
+                            PileHeadState& head, Vector6& atOrigin) {
+  PileTransformation& t = s.work.transformation;
+  formPileTransformation(s.piles, g, t);
+  const Vector6 dHead = transform(t.originToHead, D);
+  if (ErrorCode rc = evaluatePile(s, g, dHead, head, failureFlag); rc != kOk) return rc;
+  atOrigin = transform(t.headToOrigin, head.fGlobal);
+  return kOk;
+}
+
+/// Hᵀ·K_head·H of pile g at the cap displacement D.
+ErrorCode pileStiffnessAtOrigin(PileEvaluationServices& s, int g, const Vector6& D,
+                                Matrix6& origin) {
+  PileTransformation& t = s.work.transformation;
+  formPileTransformation(s.piles, g, t);
+  const Vector6 dHead = transform(t.originToHead, D);
+  Matrix6 head{};
+  if (ErrorCode rc = pileHeadStiffness(s, g, dHead, head); rc != kOk) return rc;
+  Matrix6 kh{};
+  multiply6(kh.data(), head.data(), t.originToHead.data(), 6);
+  multiply6(origin.data(), t.headToOrigin.data(), kh.data(), 6);
+  return kOk;
+}
+
+// ---- Parallel batches ------------------------------------------------------------------------
+//
+// The piles of one batch are handed out to the evaluators in increasing order. Each evaluator
+// has its own work and response state; during the batch the shared tables (model, pile table,
+// loads, curves, soil profile, section properties) and the caller's work and state are only
+// read. The records a pile writes are captured per pile. The gathering then goes through the
+// piles in order on the calling thread, as the serial loop would: it writes each pile's records,
+// merges its flags and warning counts, takes its equivalent-depth row, adds its force or
+// stiffness, and stops at the first pile that returned a code. At the end the caller's work
+// holds the state the last pile gathered left, as after a serial loop.
+
+enum class BatchKind { Residual, Stiffness };
+
+/// Everything one evaluator writes.
+struct Evaluator {
+  PileEvaluationWork work;
+  PileResponseState response;
+};
+
+/// A p-y context value that no evaluation sets: a quiet NaN with a payload of its own.
+constexpr std::uint64_t kUnsetBits = 0x7ff8'0000'7a5e'0001ull;
+const double kUnset = std::bit_cast<double>(kUnsetBits);
+bool isUnset(double v) { return std::bit_cast<std::uint64_t>(v) == kUnsetBits; }
+
+/// What the evaluation of one pile in a batch leaves for the gathering.
+struct PileOutcome {
+  ErrorCode rc = kOk;
+  int evaluator = 0;
+  Vector6 force{};      // residual: the pile's force at the origin
+  Matrix6 stiffness{};  // stiffness: the pile's stiffness at the origin
+  int failureFlag = 0;  // the value the pile set in its failure flag, 0 none
+  PileFailureCounts counts{};
+  // The cap pass's soil reaction and the ground offset the evaluations set last, or kUnset.
+  double capReaction = 0.0;
+  double groundOffset = 0.0;
+  ThreadCapture records;
+};
+
+struct EvaluationPool {
+  std::unique_ptr<WorkerPool> threads;
+  std::vector<std::unique_ptr<Evaluator>> evaluators;
+  std::vector<PileOutcome> outcomes;  // by pile, 1-based
+};
+
+/// The pool of the process, (re)made for `evaluators` evaluators and `piles` piles; the
+/// evaluators and outcomes are allocated once and kept.
+EvaluationPool& evaluationPool(int evaluators, int piles) {
+  static EvaluationPool pool;
+  if (!pool.threads || pool.threads->evaluators() != evaluators) {
+    pool.threads.reset();
+    pool.threads = std::make_unique<WorkerPool>(evaluators);
+  }
+  while (static_cast<int>(pool.evaluators.size()) < evaluators) {
+    pool.evaluators.push_back(std::make_unique<Evaluator>());
+  }
+  if (static_cast<int>(pool.outcomes.size()) < piles + 1) {
+    pool.outcomes.resize(static_cast<std::size_t>(piles) + 1);
+  }
+  return pool;
+}
+
+struct PileBatch {
+  PileEvaluationServices& main;
+  EvaluationPool& pool;
+  BatchKind kind;
+  Vector6 D;
+  std::atomic<int> next{1};
+  std::atomic<int> firstFailure{std::numeric_limits<int>::max()};
+};
+
+void evaluateBatchPile(PileBatch& b, PileEvaluationServices& s, Evaluator& ev, int g,
+                       PileOutcome& o) {
+  const PileEvaluationServices& main = b.main;
+  // The row of the equivalent-depth cache that this pile reads and may fill.
+  ev.work.equivalentDepths.depth[g] = main.work.equivalentDepths.depth[g];
+  ev.response.failures = {main.responseState.failures.reporting, 0, 0, 0};
+  ev.work.pyContext.capReaction = kUnset;
+  ev.work.pyContext.groundOffset = kUnset;
+  o.records.clear();
+  {
+    const CaptureScope capture(&o.records);
+    if (b.kind == BatchKind::Residual) {
+      int flag = 0;
+      PileHeadState head;
+      o.rc = pileForceAtOrigin(s, g, b.D, flag, head, o.force);
+      o.failureFlag = flag;
+    } else {
+      ev.work.scratchFailureFlag = 0;
+      o.rc = pileStiffnessAtOrigin(s, g, b.D, o.stiffness);
+      o.failureFlag = ev.work.scratchFailureFlag;
+    }
+  }
+  o.counts = ev.response.failures;
+  o.capReaction = ev.work.pyContext.capReaction;
+  o.groundOffset = ev.work.pyContext.groundOffset;
+}
+
+/// One evaluator's share of a batch: the next pile not yet taken, until none is left or a
+/// pile before it has failed.
+void runBatch(void* context, int evaluator) {
+  PileBatch& b = *static_cast<PileBatch*>(context);
+  Evaluator& ev = *b.pool.evaluators[static_cast<std::size_t>(evaluator)];
+  const PileEvaluationServices& main = b.main;
+  PileEvaluationServices s{main.model,  main.piles,    main.loads,      main.response,
+                           ev.response, ev.work,       main.soilModuli, main.printMode};
+  ev.work.pyContext = main.work.pyContext;
+  for (;;) {
+    const int g = b.next.fetch_add(1);
+    if (g > main.piles.NPILES || g > b.firstFailure.load()) break;
+    PileOutcome& o = b.pool.outcomes[static_cast<std::size_t>(g)];
+    o.evaluator = evaluator;
+    evaluateBatchPile(b, s, ev, g, o);
+    if (o.rc == kOk) continue;
+    int first = b.firstFailure.load();
+    while (g < first && !b.firstFailure.compare_exchange_weak(first, g)) {
+    }
+  }
+}
+
+/// The state that the last evaluation of pile `last` left in `from`, taken into `to`, but for
+/// what the gathering merges: flags, counts, cache rows, the cap reaction and ground offset.
+void adoptState(PileEvaluationServices& to, Evaluator& from) {
+  PyEvaluationContext& ctx = to.work.pyContext;
+  const double capReaction = ctx.capReaction;
+  const double groundOffset = ctx.groundOffset;
+  ctx = from.work.pyContext;
+  ctx.capReaction = capReaction;
+  ctx.groundOffset = groundOffset;
+  to.work.nodes = from.work.nodes;
+  to.work.lateral = from.work.lateral;
+  to.work.transformation = from.work.transformation;
+  to.responseState.axialForceDistribution = from.response.axialForceDistribution;
+  to.responseState.transfer = from.response.transfer;
+  to.responseState.solution = from.response.solution;
+}
+
+ErrorCode gatherBatch(PileEvaluationServices& s, PileBatch& b, Vector6* R, Matrix6* K) {
+  PileEvaluationWork& w = s.work;
+  PileFailureCounts& counts = s.responseState.failures;
+  int& flag = b.kind == BatchKind::Residual ? w.pileFailureFlag : w.scratchFailureFlag;
+  ErrorCode rc = kOk;
+  int last = s.piles.NPILES;
+  for (int g = 1; g <= s.piles.NPILES; ++g) {
+    const PileOutcome& o = b.pool.outcomes[static_cast<std::size_t>(g)];
+    const Evaluator& ev = *b.pool.evaluators[static_cast<std::size_t>(o.evaluator)];
+    replayCapture(o.records);
+    if (o.failureFlag != 0) flag = o.failureFlag;
+    counts.pullOut += o.counts.pullOut;
+    counts.bearing += o.counts.bearing;
+    counts.torsion += o.counts.torsion;
+    if (!isUnset(o.capReaction)) w.pyContext.capReaction = o.capReaction;
+    if (!isUnset(o.groundOffset)) w.pyContext.groundOffset = o.groundOffset;
+    w.equivalentDepths.depth[g] = ev.work.equivalentDepths.depth[g];
+    if (o.rc != kOk) {
+      rc = o.rc;
+      last = g;
+      break;
+    }
+    if (R != nullptr) {
+      for (int i = 0; i < 6; ++i) (*R)[i] += o.force[i];
+    }
+    if (K != nullptr) {
+      for (int i = 0; i < 36; ++i) (*K)[i] += o.stiffness[i];
+    }
+  }
+  const PileOutcome& lastOutcome = b.pool.outcomes[static_cast<std::size_t>(last)];
+  adoptState(s, *b.pool.evaluators[static_cast<std::size_t>(lastOutcome.evaluator)]);
+  return rc;
+}
+
+/// Whether the piles of a batch go to the pool: more than one thread and one pile, and a run
+/// in which every evaluation sets the ground offset it reads (the analyses' curve-output mode
+/// value 0 or 1), so that no evaluation depends on the one before it.
+bool parallelBatch(const PileEvaluationServices& s) {
+  const int mode = s.model.control.printPyCurvesOn;
+  return evaluationThreads() > 1 && s.piles.NPILES >= 2 && (mode == 0 || mode == 1);
+}
+
+ErrorCode evaluateInParallel(PileEvaluationServices& s, BatchKind kind, const Vector6& D,
+                             Vector6* R, Matrix6* K) {
+  if (R != nullptr) R->fill(0.0);
+  if (K != nullptr) K->fill(0.0);
+  const int n = s.piles.NPILES;
+  // No more evaluators than piles: a pool is kept while the group's size does not change.
+  EvaluationPool& pool = evaluationPool(std::min(evaluationThreads(), n), n);
+  PileBatch b{s, pool, kind, D};
+  pool.threads->run(runBatch, &b);
+  return gatherBatch(s, b, R, K);
+}
+
+}  // namespace
+
+int machineThreads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores >= 1 ? static_cast<int>(cores) : 1;
+}
+
+int evaluationThreads() { return requestedThreads >= 1 ? requestedThreads : machineThreads(); }
+
+void setEvaluationThreads(int threads) { requestedThreads = std::max(threads, 1); }
+
 ErrorCode evaluateAllPiles(PileEvaluationServices& s, const Vector6& D, Vector6& R,
                            const PileReportOptions* report) {
+  if (report == nullptr && parallelBatch(s)) {
+    return evaluateInParallel(s, BatchKind::Residual, D, &R, nullptr);
+  }
   R.fill(0.0);
-  PileTransformation& t = s.work.transformation;
   for (int g = 1; g <= s.piles.NPILES; ++g) {
-    formPileTransformation(s.piles, g, t);
-    const Vector6 dHead = transform(t.originToHead, D);
     PileHeadState head;
-    if (ErrorCode rc = evaluatePile(s, g, dHead, head, s.work.pileFailureFlag); rc != kOk) {
+    Vector6 atOrigin{};
+    if (ErrorCode rc = pileForceAtOrigin(s, g, D, s.work.pileFailureFlag, head, atOrigin);
+        rc != kOk) {
       return rc;
     }
     if (report != nullptr) reportPile(pileResultsOf(s, g, head), *report);
-    const Vector6 atOrigin = transform(t.headToOrigin, head.fGlobal);
     for (int i = 0; i < 6; ++i) R[i] += atOrigin[i];
   }
   return kOk;
@@ -177,17 +421,11 @@ ErrorCode pileHeadStiffness(PileEvaluationServices& s, int group, const Vector6&
 }
 
 ErrorCode assembleCapStiffness(PileEvaluationServices& s, const Vector6& D, Matrix6& K) {
+  if (parallelBatch(s)) return evaluateInParallel(s, BatchKind::Stiffness, D, nullptr, &K);
   K.fill(0.0);
-  PileTransformation& t = s.work.transformation;
   for (int g = 1; g <= s.piles.NPILES; ++g) {
-    formPileTransformation(s.piles, g, t);
-    const Vector6 dHead = transform(t.originToHead, D);
-    Matrix6 head{};
-    if (ErrorCode rc = pileHeadStiffness(s, g, dHead, head); rc != kOk) return rc;
-    Matrix6 kh{};
     Matrix6 origin{};
-    multiply6(kh.data(), head.data(), t.originToHead.data(), 6);
-    multiply6(origin.data(), t.headToOrigin.data(), kh.data(), 6);
+    if (ErrorCode rc = pileStiffnessAtOrigin(s, g, D, origin); rc != kOk) return rc;
     for (int i = 0; i < 36; ++i) K[i] += origin[i];
   }
   return kOk;

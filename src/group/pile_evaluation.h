@@ -69,8 +69,18 @@ PileEvaluationServices processPileServices();
 ErrorCode evaluatePile(PileEvaluationServices& s, int group, const Vector6& dGlobal,
                        PileHeadState& head, int& failureFlag);
 
+/// The number of threads that evaluate the piles of a cap iteration, at least 1: by default the
+/// machine's cores. With 1 the piles are evaluated one after the other on the calling thread.
+int evaluationThreads();
+void setEvaluationThreads(int threads);  // below 1 is taken as 1
+/// The machine's cores (std::thread::hardware_concurrency), at least 1.
+int machineThreads();
+
 /// R = the sum over the piles of Hᵀ·Tᵀ·f for the cap displacement D. With `report` each pile
 /// also writes its tables once evaluated. Stops at the first pile that returns a code.
+/// Without `report` the piles are evaluated on evaluationThreads() threads, each with its own
+/// work and response state; the forces are summed, the records the piles wrote are written,
+/// and the state of `s` is left, exactly as evaluating the piles one after the other would.
 ErrorCode evaluateAllPiles(PileEvaluationServices& s, const Vector6& D, Vector6& R,
                            const PileReportOptions* report = nullptr);
 
@@ -94,7 +104,8 @@ DifferenceSteps differenceSteps(int unitsCode);
 ErrorCode pileHeadStiffness(PileEvaluationServices& s, int group, const Vector6& dGlobal,
                             Matrix6& K);
 
-/// K = the sum over the piles of Hᵀ·K_head·H at the cap displacement D.
+/// K = the sum over the piles of Hᵀ·K_head·H at the cap displacement D, evaluated on
+/// evaluationThreads() threads as evaluateAllPiles. Stops at the first pile that returns a code.
 ErrorCode assembleCapStiffness(PileEvaluationServices& s, const Vector6& D, Matrix6& K);
 
 }  // namespace tavro

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "io/error_code.h"
 #include "io/unformatted.h"
 
 namespace tavro {
@@ -62,6 +63,18 @@ void flushBuffer(ChannelState& c) {
 void flushToSystem(ChannelState& c) {
   flushBuffer(c);
   if (c.file != nullptr && std::fflush(c.file) != 0) noteWriteFailure(c);
+}
+
+// An unformatted record already encoded, appended as channelAppendUnformatted would.
+void appendEncoded(int channel, std::string_view record) {
+  if (ThreadCapture* capture = threadCapture()) {
+    capture->add(ThreadCapture::Kind::Unformatted, channel, record);
+    return;
+  }
+  ChannelState* c = stateOf(channel);
+  if (c == nullptr || c->file == nullptr || c->mode != OpenMode::UnformattedOutput) return;
+  c->buffer.append(record);
+  if (c->buffer.size() >= kFlushThreshold) flushBuffer(*c);
 }
 
 }  // namespace
@@ -140,6 +153,10 @@ const std::string& channelPath(int channel) {
 }
 
 void channelAppend(int channel, std::string_view text) {
+  if (ThreadCapture* capture = threadCapture()) {
+    if (!text.empty()) capture->add(ThreadCapture::Kind::Text, channel, text);
+    return;
+  }
   ChannelState* c = stateOf(channel);
   if (c == nullptr || c->file == nullptr || c->mode != OpenMode::TextOutput || text.empty()) {
     return;
@@ -164,10 +181,34 @@ FreeFormatInput* channelInput(int channel) {
 }
 
 void channelAppendUnformatted(int channel, std::span<const LayoutValue> values) {
+  if (ThreadCapture* capture = threadCapture()) {
+    thread_local std::string record;
+    record.clear();
+    encodeUnformattedRecord(record, values);
+    capture->add(ThreadCapture::Kind::Unformatted, channel, record);
+    return;
+  }
   ChannelState* c = stateOf(channel);
   if (c == nullptr || c->file == nullptr || c->mode != OpenMode::UnformattedOutput) return;
   encodeUnformattedRecord(c->buffer, values);
   if (c->buffer.size() >= kFlushThreshold) flushBuffer(*c);
+}
+
+void replayCapture(const ThreadCapture& capture) {
+  for (const ThreadCapture::Entry& e : capture.entries) {
+    const std::string_view data = capture.textOf(e);
+    switch (e.kind) {
+      case ThreadCapture::Kind::Text:
+        channelAppend(e.channel, data);
+        break;
+      case ThreadCapture::Kind::Unformatted:
+        appendEncoded(e.channel, data);
+        break;
+      case ThreadCapture::Kind::ErrorDetail:
+        setErrorDetail(data);
+        break;
+    }
+  }
 }
 
 void formatFree(std::string& out, std::span<const LayoutValue> values) {

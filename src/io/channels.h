@@ -7,6 +7,7 @@
 
 #include "io/free_format_input.h"
 #include "io/record_layout.h"
+#include "io/thread_capture.h"
 
 namespace tavro {
 
@@ -69,7 +70,13 @@ void clearWriteFailure();
 /// The path the channel was opened on (empty when closed).
 const std::string& channelPath(int channel);
 
+/// Writes the records and error details that `capture` holds, in their order, as if they were
+/// written now; on a thread with a capture of its own they join that capture.
+void replayCapture(const ThreadCapture& capture);
+
 /// Appends raw text to an open text output channel; nothing when the channel is not open.
+/// On a thread with a capture set (thread_capture.h) the text is kept in the capture instead,
+/// as is every record below.
 /// Lines are ended by '\n' in the text; text after the last '\n' is the channel's open line.
 void channelAppend(int channel, std::string_view text);
 /// True when the channel has an open (unended) line.

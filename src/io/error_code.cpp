@@ -1,5 +1,7 @@
 #include "io/error_code.h"
 
+#include "io/thread_capture.h"
+
 namespace tavro {
 namespace {
 std::string& detailStore() {
@@ -9,6 +11,10 @@ std::string& detailStore() {
 }  // namespace
 
 void setErrorDetail(std::string_view detail) {
+  if (ThreadCapture* capture = threadCapture()) {
+    capture->add(ThreadCapture::Kind::ErrorDetail, 0, detail);
+    return;
+  }
   if (detailStore().empty()) detailStore().assign(detail);
 }
 const std::string& errorDetail() { return detailStore(); }

@@ -24,7 +24,8 @@ constexpr ErrorCode kNotAvailable = 198;     // the input asks for a piece this 
 constexpr ErrorCode kInternalError = 199;    // an internal failure caught at the entry
 
 /// The words that explain the run's first failure, for the final status message. The first
-/// detail set in a run is kept; later ones are ignored until clearErrorDetail.
+/// detail set in a run is kept; later ones are ignored until clearErrorDetail. On a thread with
+/// a capture set (thread_capture.h) the detail is kept in the capture instead.
 void setErrorDetail(std::string_view detail);
 const std::string& errorDetail();
 void clearErrorDetail();

@@ -550,7 +550,8 @@ class LayoutParser {
 };
 
 const ParsedLayout& parsedLayout(const char* layout) {
-  static std::unordered_map<const char*, std::unique_ptr<ParsedLayout>> cache;
+  // One cache per thread: the threads that evaluate piles format their records without a lock.
+  thread_local std::unordered_map<const char*, std::unique_ptr<ParsedLayout>> cache;
   auto found = cache.find(layout);
   if (found != cache.end() && std::strcmp(found->second->source.c_str(), layout) == 0) {
     return *found->second;

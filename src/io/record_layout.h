@@ -36,9 +36,9 @@ struct LayoutValue {
 /// and G fields of the same list only. An integer given to F, E or G is edited as a real; a real
 /// given to I is edited after truncation toward zero; a text given to a numeric descriptor, or a
 /// number given to A, comes out as w asterisks (A without width: one asterisk).
-/// A layout is parsed once and cached by its address (the text is compared on each use, so a
-/// reused buffer holding another layout is parsed again). A malformed layout is a programming
-/// error: it aborts with a message naming the layout.
+/// A layout is parsed once per thread and cached by its address (the text is compared on each
+/// use, so a reused buffer holding another layout is parsed again). A malformed layout is a
+/// programming error: it aborts with a message naming the layout.
 void formatRecords(std::string& out, const char* layout, std::span<const LayoutValue> values);
 
 /// Appends `value` as Iw.m (m = 0 for plain Iw; w = 0 for the minimal width).

@@ -68,8 +68,10 @@ PileResponseState& pileResponseState() { return theState; }
 
 double axialForceAt(const PileResponseInputs& in, PileResponseState& state, int group, double u,
                     ErrorCode& error) {
-  // Cleared at every call, so that no pile reads the distribution of another.
+  // Cleared at every call, so that no pile reads the distribution, or prints the movement along
+  // the pile, of another.
   state.axialForceDistribution.fill(0.0);
+  state.solution.movement.fill(0.0);
   if (u == 0.0) return 0.0;
   const PileTableRow& row = in.piles[group];
   const CurveReading r = readCurve(axialCurveOf(in.curves, row.lsCurve), u);

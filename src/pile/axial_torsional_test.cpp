@@ -132,9 +132,20 @@ TEST_F(PileResponse, AxialForceVariesAlongAGeneratedPile) {
     EXPECT_GT(state->axialForceDistribution[5], state->axialForceDistribution[6]) << on;
     EXPECT_LT(state->axialForceDistribution[5], state->axialForceDistribution[kHeadSlot]) << on;
   }
-  // A zero movement leaves no distribution of the pile before.
+  // A zero movement leaves no distribution of the pile before, nor the movement along it that
+  // the pile's tables print; neither does a reading without the variation.
+  EXPECT_GT(state->solution.movement[kHeadSlot], 0.0);
   EXPECT_EQ(axialForceAt(responseInputs(), *state, 1, 0.0, rc), 0.0);
   EXPECT_EQ(state->axialForceDistribution[kHeadSlot], 0.0);
+  for (int slot = 1; slot <= kNodeSlots; ++slot) {
+    EXPECT_EQ(state->solution.movement[slot], 0.0) << "zero movement, slot " << slot;
+  }
+  EXPECT_GT(axialForceAt(responseInputs(), *state, 1, u, rc), 0.0);
+  m->current.axialLoadVariation = 0;
+  EXPECT_DOUBLE_EQ(axialForceAt(responseInputs(), *state, 1, u, rc), g.head.force[15]);
+  for (int slot = 1; slot <= kNodeSlots; ++slot) {
+    EXPECT_EQ(state->solution.movement[slot], 0.0) << "no variation, slot " << slot;
+  }
 }
 
 class PileLength : public TransferFixture {

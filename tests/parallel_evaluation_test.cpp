@@ -1,0 +1,117 @@
+// The bytes of a run do not depend on the number of threads that evaluate the piles: a group
+// of six battered piles under an embedded cap, two load cases, its cap resisting on lateral
+// springs, by an equivalent lateral load, and by passive resistance; the pile group example
+// with its combination, and the same with the axial load varied along generated piles in stiff
+// clay over weak rock: each run with 1, 2 and 4 threads writes the same files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "engine/itavro.h"
+#include "group/pile_evaluation.h"
+#include "io/clock.h"
+#include "test_support.h"
+
+namespace tavro {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string example(const std::string& name) {
+  return testing::readFile(
+      (fs::path(TAVRO_SOURCE_DIR) / "examples" / name / (name + ".inp")).string());
+}
+
+/// `text` with its first `from` replaced by `to`; the test fails when there is none.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+class ParallelEvaluation : public ::testing::Test {
+ protected:
+  void SetUp() override { setClockForTesting({2026, 12, 12, 9, 0, 0}); }
+  void TearDown() override {
+    clearClockForTesting();
+    setEvaluationThreads(machineThreads());
+  }
+
+  /// Runs `input` as the example `name` with `threads` threads; every file the run wrote.
+  std::map<std::string, std::string> run(const std::string& name, const std::string& input,
+                                         int threads) {
+    testing::TempDir dir(true);
+    const fs::path from = fs::path(TAVRO_SOURCE_DIR) / "examples" / name;
+    fs::copy_file(from / "Names.dat", dir.path() / "Names.dat");
+    testing::writeFile(dir.file(name + ".inp"), input);
+    setEvaluationThreads(threads);
+    EXPECT_EQ(runItavro(), 0) << name << " with " << threads << " threads";
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) {
+      const std::string file = e.path().filename().string();
+      if (file == "Names.dat" || file == name + ".inp") continue;
+      files[file] = testing::readFile(e.path().string());
+    }
+    return files;
+  }
+};
+
+TEST_F(ParallelEvaluation, FilesAreTheSameForAnyNumberOfThreads) {
+  const std::string dolphin = example("embedded_cap_3d");
+  const std::string springs = "1 3 2 0 0 0 0 1 0 0 0 0 0 0 0 0\n";
+  const std::string capModel = "1 0 5 0.0 0.0 0.0\n";
+  // The pile group example with its two cases varying the axial load along generated piles,
+  // in stiff clay without free water over weak rock: criteria that change the deflection floor
+  // and the cyclic loading the run keeps.
+  const char* const clay = "0.0318 20.0 30.0 200.0 50000.0 0.005 50.0 0.0 0.0";
+  const char* const rock = "0.0365 40.0 34.0 300.0 80000.0 0.004 60.0 0.0 0.0";
+  std::string clayOverRock = example("pile_group_3d");
+  for (const auto& [from, to] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"2 5 1.0 0 0.0 0.0 0 0", "2 5 1.0 0 0.0 0.0 1 0"},
+           {"1 5 1.0 0 0.0 0.0 0 0", "1 5 1.0 0 0.0 0.0 1 0"},
+           {"F - SOIL LAYERS\n2\n1 1\n", "F - SOIL LAYERS\n2\n1 3\n"},
+           {"2 4\n180.0 1200.0", "2 9\n180.0 1200.0"},
+           {"0.0318 3.47 0.0 0.0 0.0 0.02 0.0 0.0 0.0", clay},
+           {"0.0318 5.56 0.0 0.0 0.0 0.02 0.0 0.0 0.0", rock},
+           {"0.0365 0.0 34.0 60.0 0.0 0.0 0.0 0.0 0.0", clay},
+           {"0.0365 0.0 36.0 60.0 0.0 0.0 0.0 0.0 0.0", rock}}) {
+    clayOverRock = replaced(clayOverRock, from, to);
+  }
+  struct Case {
+    const char* what;
+    const char* name;
+    std::string input;
+  };
+  const Case cases[] = {
+      {"cap on lateral springs", "embedded_cap_3d", dolphin},
+      {"cap by an equivalent lateral load", "embedded_cap_3d",
+       replaced(dolphin, capModel, "0 0 5 0.0 0.0 0.0\n")},
+      {"cap by passive resistance", "embedded_cap_3d",
+       replaced(replaced(dolphin, springs, "1 3 1 0 0 0 0 1 0 0 0 0 0 0 0 0\n"), capModel, "")},
+      {"pile group example", "pile_group_3d", example("pile_group_3d")},
+      {"axial load varied along the piles, stiff clay without free water over weak rock",
+       "pile_group_3d", clayOverRock},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::map<std::string, std::string> one = run(c.name, c.input, 1);
+    ASSERT_GE(one.size(), 10u);
+    const std::string& status = one.at(std::string(c.name) + ".sta");
+    EXPECT_NE(status.find("ANALYSIS COMPLETED"), std::string::npos) << status;
+    for (int threads : {2, 4}) {
+      const std::map<std::string, std::string> many = run(c.name, c.input, threads);
+      ASSERT_EQ(many.size(), one.size()) << threads << " threads";
+      for (const auto& [file, text] : one) {
+        EXPECT_TRUE(many.at(file) == text) << file << " differs with " << threads << " threads";
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavro
