@@ -160,7 +160,8 @@ ErrorCode pileStiffnessAtOrigin(PileEvaluationServices& s, int g, const Vector6&
 // stiffness, and stops at the first pile that returned a code. At the end the caller's work
 // holds the state the last pile gathered left, as after a serial loop.
 
-enum class BatchKind { Residual, Stiffness };
+/// Residual: every pile's force. Reporting: the same, each pile also writing its tables.
+enum class BatchKind { Residual, Reporting, Stiffness };
 
 /// Everything one evaluator writes.
 struct Evaluator {
@@ -215,6 +216,7 @@ struct PileBatch {
   EvaluationPool& pool;
   BatchKind kind;
   Vector6 D;
+  const PileReportOptions* report;  // the tables of the reporting pass
   std::atomic<int> next{1};
   std::atomic<int> firstFailure{std::numeric_limits<int>::max()};
 };
@@ -230,11 +232,16 @@ void evaluateBatchPile(PileBatch& b, PileEvaluationServices& s, Evaluator& ev, i
   o.records.clear();
   {
     const CaptureScope capture(&o.records);
-    if (b.kind == BatchKind::Residual) {
+    if (b.kind != BatchKind::Stiffness) {
       int flag = 0;
       PileHeadState head;
       o.rc = pileForceAtOrigin(s, g, b.D, flag, head, o.force);
       o.failureFlag = flag;
+      // A pile after one that fails may print and record too: the gathering leaves out its
+      // records, and the code ends the run before any envelope prints.
+      if (b.kind == BatchKind::Reporting && o.rc == kOk) {
+        reportPile(pileResultsOf(s, g, head), *b.report);
+      }
     } else {
       ev.work.scratchFailureFlag = 0;
       o.rc = pileStiffnessAtOrigin(s, g, b.D, o.stiffness);
@@ -288,7 +295,7 @@ void adoptState(PileEvaluationServices& to, Evaluator& from) {
 ErrorCode gatherBatch(PileEvaluationServices& s, PileBatch& b, Vector6* R, Matrix6* K) {
   PileEvaluationWork& w = s.work;
   PileFailureCounts& counts = s.responseState.failures;
-  int& flag = b.kind == BatchKind::Residual ? w.pileFailureFlag : w.scratchFailureFlag;
+  int& flag = b.kind == BatchKind::Stiffness ? w.scratchFailureFlag : w.pileFailureFlag;
   ErrorCode rc = kOk;
   int last = s.piles.NPILES;
   for (int g = 1; g <= s.piles.NPILES; ++g) {
@@ -328,13 +335,13 @@ bool parallelBatch(const PileEvaluationServices& s) {
 }
 
 ErrorCode evaluateInParallel(PileEvaluationServices& s, BatchKind kind, const Vector6& D,
-                             Vector6* R, Matrix6* K) {
+                             Vector6* R, Matrix6* K, const PileReportOptions* report = nullptr) {
   if (R != nullptr) R->fill(0.0);
   if (K != nullptr) K->fill(0.0);
   const int n = s.piles.NPILES;
   // No more evaluators than piles: a pool is kept while the group's size does not change.
   EvaluationPool& pool = evaluationPool(std::min(evaluationThreads(), n), n);
-  PileBatch b{s, pool, kind, D};
+  PileBatch b{s, pool, kind, D, report};
   pool.threads->run(runBatch, &b);
   return gatherBatch(s, b, R, K);
 }
@@ -352,8 +359,9 @@ void setEvaluationThreads(int threads) { requestedThreads = std::max(threads, 1)
 
 ErrorCode evaluateAllPiles(PileEvaluationServices& s, const Vector6& D, Vector6& R,
                            const PileReportOptions* report) {
-  if (report == nullptr && parallelBatch(s)) {
-    return evaluateInParallel(s, BatchKind::Residual, D, &R, nullptr);
+  if (parallelBatch(s)) {
+    const BatchKind kind = report != nullptr ? BatchKind::Reporting : BatchKind::Residual;
+    return evaluateInParallel(s, kind, D, &R, nullptr, report);
   }
   R.fill(0.0);
   for (int g = 1; g <= s.piles.NPILES; ++g) {
