@@ -2,7 +2,8 @@
 // of six battered piles under an embedded cap, two load cases, its cap resisting on lateral
 // springs, by an equivalent lateral load, and by passive resistance; the pile group example
 // with its combination, and the same with the axial load varied along generated piles in stiff
-// clay over weak rock: each run with 1, 2 and 4 threads writes the same files.
+// clay over weak rock; the pier footing with its envelopes: each run with 1, 2 and 4 threads
+// writes the same files.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -94,6 +95,8 @@ TEST_F(ParallelEvaluation, FilesAreTheSameForAnyNumberOfThreads) {
       {"cap by passive resistance", "embedded_cap_3d",
        replaced(replaced(dolphin, springs, "1 3 1 0 0 0 0 1 0 0 0 0 0 0 0 0\n"), capModel, "")},
       {"pile group example", "pile_group_3d", example("pile_group_3d")},
+      {"pier footing: estimated group factors, envelopes and printed curves", "pier_footing_3d",
+       example("pier_footing_3d")},
       {"axial load varied along the piles, stiff clay without free water over weak rock",
        "pile_group_3d", clayOverRock},
   };
