@@ -163,6 +163,9 @@ ErrorCode pileStiffnessAtOrigin(PileEvaluationServices& s, int g, const Vector6&
 /// Residual: every pile's force. Reporting: the same, each pile also writing its tables.
 enum class BatchKind { Residual, Reporting, Stiffness };
 
+/// Piles of the reporting pass evaluated and printed before their tables are written out.
+constexpr int kReportingBatchPiles = 32;
+
 /// Everything one evaluator writes.
 struct Evaluator {
   PileEvaluationWork work;
@@ -217,7 +220,9 @@ struct PileBatch {
   BatchKind kind;
   Vector6 D;
   const PileReportOptions* report;  // the tables of the reporting pass
-  std::atomic<int> next{1};
+  int first;  // the piles of this batch
+  int last;
+  std::atomic<int> next{first};
   std::atomic<int> firstFailure{std::numeric_limits<int>::max()};
 };
 
@@ -264,7 +269,7 @@ void runBatch(void* context, int evaluator) {
   ev.work.pyContext = main.work.pyContext;
   for (;;) {
     const int g = b.next.fetch_add(1);
-    if (g > main.piles.NPILES || g > b.firstFailure.load()) break;
+    if (g > b.last || g > b.firstFailure.load()) break;
     PileOutcome& o = b.pool.outcomes[static_cast<std::size_t>(g)];
     o.evaluator = evaluator;
     evaluateBatchPile(b, s, ev, g, o);
@@ -297,11 +302,13 @@ ErrorCode gatherBatch(PileEvaluationServices& s, PileBatch& b, Vector6* R, Matri
   PileFailureCounts& counts = s.responseState.failures;
   int& flag = b.kind == BatchKind::Stiffness ? w.scratchFailureFlag : w.pileFailureFlag;
   ErrorCode rc = kOk;
-  int last = s.piles.NPILES;
-  for (int g = 1; g <= s.piles.NPILES; ++g) {
-    const PileOutcome& o = b.pool.outcomes[static_cast<std::size_t>(g)];
+  int last = b.last;
+  for (int g = b.first; g <= b.last; ++g) {
+    PileOutcome& o = b.pool.outcomes[static_cast<std::size_t>(g)];
     const Evaluator& ev = *b.pool.evaluators[static_cast<std::size_t>(o.evaluator)];
     replayCapture(o.records);
+    // A pile's tables are large: their storage goes once they are written.
+    if (b.kind == BatchKind::Reporting) o.records.release();
     if (o.failureFlag != 0) flag = o.failureFlag;
     counts.pullOut += o.counts.pullOut;
     counts.bearing += o.counts.bearing;
@@ -341,9 +348,15 @@ ErrorCode evaluateInParallel(PileEvaluationServices& s, BatchKind kind, const Ve
   const int n = s.piles.NPILES;
   // No more evaluators than piles: a pool is kept while the group's size does not change.
   EvaluationPool& pool = evaluationPool(std::min(evaluationThreads(), n), n);
-  PileBatch b{s, pool, kind, D, report};
-  pool.threads->run(runBatch, &b);
-  return gatherBatch(s, b, R, K);
+  // The reporting pass holds every pile's tables until they are written: it goes in batches
+  // of a few piles, so that a large group does not hold all of them at once.
+  const int batchPiles = kind == BatchKind::Reporting ? kReportingBatchPiles : n;
+  for (int first = 1; first <= n; first += batchPiles) {
+    PileBatch b{s, pool, kind, D, report, first, std::min(first + batchPiles - 1, n)};
+    pool.threads->run(runBatch, &b);
+    if (ErrorCode rc = gatherBatch(s, b, R, K); rc != kOk) return rc;
+  }
+  return kOk;
 }
 
 }  // namespace

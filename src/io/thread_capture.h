@@ -27,6 +27,11 @@ struct ThreadCapture {
     bytes.clear();
     entries.clear();
   }
+  /// Empties the capture and gives its storage back.
+  void release() {
+    std::string().swap(bytes);
+    std::vector<Entry>().swap(entries);
+  }
   bool empty() const { return entries.empty(); }
   void add(Kind kind, int channel, std::string_view data);
   std::string_view textOf(const Entry& e) const { return {bytes.data() + e.begin, e.size}; }
