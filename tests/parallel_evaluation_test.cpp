@@ -2,8 +2,8 @@
 // of six battered piles under an embedded cap, two load cases, its cap resisting on lateral
 // springs, by an equivalent lateral load, and by passive resistance; the pile group example
 // with its combination, and the same with the axial load varied along generated piles in stiff
-// clay over weak rock; the pier footing with its envelopes: each run with 1, 2 and 4 threads
-// writes the same files.
+// clay over weak rock; the pier footing with its envelopes; thirty-six piles: each run with 1,
+// 2 and 4 threads writes the same files.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -83,6 +83,22 @@ TEST_F(ParallelEvaluation, FilesAreTheSameForAnyNumberOfThreads) {
            {"0.0365 0.0 36.0 60.0 0.0 0.0 0.0 0.0 0.0", rock}}) {
     clayOverRock = replaced(clayOverRock, from, to);
   }
+  // Thirty-six vertical piles at 72 in centres: more piles than one batch of the reporting
+  // pass takes.
+  std::string group = example("pile_group_3d");
+  const std::size_t from = group.find("D - PILE GROUPS\n");
+  const std::size_t to = group.find("E1 - PILE PROPERTIES");
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  std::string rows = "D - PILE GROUPS\n36\n";
+  for (int i = 0; i < 6; ++i) {
+    for (int j = 0; j < 6; ++j) {
+      rows += "2 2 1 0 0 0 0 0\n0.0 0.0 1.0 1.0 1.0 1.0 1.0\n0.0 " +
+              std::to_string(72 * i - 180) + ".0 " + std::to_string(72 * j - 180) +
+              ".0 0.0 90.0 0.0\n";
+    }
+  }
+  group.replace(from, to - from, rows);
   struct Case {
     const char* what;
     const char* name;
@@ -97,6 +113,7 @@ TEST_F(ParallelEvaluation, FilesAreTheSameForAnyNumberOfThreads) {
       {"pile group example", "pile_group_3d", example("pile_group_3d")},
       {"pier footing: estimated group factors, envelopes and printed curves", "pier_footing_3d",
        example("pier_footing_3d")},
+      {"thirty-six piles", "pile_group_3d", group},
       {"axial load varied along the piles, stiff clay without free water over weak rock",
        "pile_group_3d", clayOverRock},
   };
