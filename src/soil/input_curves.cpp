@@ -87,7 +87,6 @@ ErrorCode userLayerCurves(PyEvaluation& e, int k) {
   const PyCurveSet& set = m.pyCurveSets[s];
   const bool analysis = ctx.mode == PyOutputMode::Analysis;
   const int capOption = m.control.capEmbedmentOption;
-  const bool factorsOn = m.control.depthFactorsOn == 1;
   const bool movementOn = m.control.soilMovementOn == 1 && m.soilMovement.nPoints >= 1;
   const double pm = ctx.group.pMultiplier;
   const double ym = ctx.group.yMultiplier;
@@ -101,8 +100,7 @@ ErrorCode userLayerCurves(PyEvaluation& e, int k) {
       const int slot = nodeSlot(j);
       if (j == first) ctx.layerResistanceIntegral[k] = 0.0;
       const double x = t.x[slot];
-      DepthFactors factors{0, 1.0, 1.0};
-      if (factorsOn) factors = lookupDepthFactors(m, ctx.group.depthFactorSet, x);
+      const DepthFactors factors = depthFactorsAt(m, ctx, x);
       const double z = x - ctx.groundOffset - ctx.group.headX;
       t.soilModulus[slot] = 0.0;
       if (ctx.mode == PyOutputMode::StoredCurve) ctx.stored = {z, false, kUserCurves};
@@ -144,7 +142,6 @@ void evaluateInputCurves(PyEvaluation& e, int s) {
   if (modeValue == 0 || modeValue == 1) ctx.groundOffset = ctx.group.groundOffset;
   const PyCurveSet& set = m.pyCurveSets[s];
   const bool analysis = ctx.mode == PyOutputMode::Analysis;
-  const bool factorsOn = m.control.depthFactorsOn == 1;
   const bool movementOn = m.control.soilMovementOn == 1 && m.soilMovement.nPoints >= 1;
   const double pm = ctx.group.pMultiplier;
   const double ym = ctx.group.yMultiplier;
@@ -173,8 +170,7 @@ void evaluateInputCurves(PyEvaluation& e, int s) {
   for (int j = 1; j <= t.nIncrements + 1; ++j) {
     const int slot = nodeSlot(j);
     const double x = (j - 1) * h + headX;
-    DepthFactors factors{0, 1.0, 1.0};
-    if (factorsOn) factors = lookupDepthFactors(m, ctx.group.depthFactorSet, x);
+    const DepthFactors factors = depthFactorsAt(m, ctx, x);
     if (x < 0.0) {
       t.soilModulus[slot] = 0.0;
       t.soilReaction[slot] = 0.0;

@@ -190,6 +190,12 @@ struct DepthFactors {
 /// The Table J1 factors of `set` at `depth`: 1.0 without a set; the first or last point's
 /// factors outside the set's depths; linear between points.
 DepthFactors lookupDepthFactors(const AnalysisModel& m, int set, double depth);
+/// The factors of the current pile group's set at x, or 1.0 with the depth factors off.
+inline DepthFactors depthFactorsAt(const AnalysisModel& m, const PyEvaluationContext& ctx,
+                                   double x) {
+  if (m.control.depthFactorsOn != 1) return {0, 1.0, 1.0};
+  return lookupDepthFactors(m, ctx.group.depthFactorSet, x);
+}
 
 /// Evaluates every layer the current pile reaches with the criterion of its soil type. The
 /// result is 0, or the code that stopped the evaluation (22, 23, 24 from the profile; 21, 28,

@@ -241,8 +241,7 @@ ErrorCode runNodeLoop(PyEvaluation& e, int k, Criterion& criterion) {
       if (replay) {
         active = cachedNode<Criterion>(ctx, pf, yf);
       } else {
-        DepthFactors factors{0, 1.0, 1.0};
-        if (factorsOn) factors = lookupDepthFactors(m, ctx.group.depthFactorSet, in.x);
+        const DepthFactors factors = depthFactorsAt(m, ctx, in.x);
         pf = factors.pFactor;
         yf = factors.yFactor;
         in.b = (capPassOne || ctx.useCapWidth) ? m.cap.capWidth : t.width[slot];

@@ -48,8 +48,7 @@ ErrorCode runRockLoop(PyEvaluation& e, int k, Rock& rock) {
     if (replay) {
       active = cachedNode<Rock>(ctx, pf, yf);
     } else {
-      DepthFactors factors{0, 1.0, 1.0};
-      if (factorsOn) factors = lookupDepthFactors(m, ctx.group.depthFactorSet, in.x);
+      const DepthFactors factors = depthFactorsAt(m, ctx, in.x);
       pf = factors.pFactor;
       yf = factors.yFactor;
       in.b = ctx.useCapWidth ? m.cap.capWidth : t.width[slot];
