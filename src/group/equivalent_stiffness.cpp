@@ -1,0 +1,161 @@
+#include "group/equivalent_stiffness.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "pile/lateral_pile.h"
+
+namespace tavro {
+namespace {
+
+/// Sets entry (i, j) of the upper triangle and its mirror.
+void setSymmetric(Matrix12& k, int i, int j, double v) {
+  k(i, j) = v;
+  k(j, i) = v;
+}
+
+void addSymmetric(Matrix12& k, int i, int j, double v) {
+  k(i, j) += v;
+  if (i != j) k(j, i) += v;
+}
+
+/// The stiffness of the upper node once the lower node's six freedoms are eliminated in order,
+/// without pivoting: K22 - K21·K11⁻¹·K12. A zero pivot gives no stiffness at all.
+Matrix6 condenseOntoUpperNode(Matrix12 k) {
+  Matrix6 s{};
+  for (int p = 1; p <= 6; ++p) {
+    const double pivot = k(p, p);
+    if (pivot == 0.0) return s;
+    for (int i = p + 1; i <= 12; ++i) {
+      const double f = k(i, p) / pivot;
+      if (f == 0.0) continue;
+      for (int j = p + 1; j <= 12; ++j) k(i, j) -= f * k(p, j);
+    }
+  }
+  for (int i = 1; i <= 6; ++i) {
+    for (int j = 1; j <= 6; ++j) element(s, i, j) = k(i + 6, j + 6);
+  }
+  return s;
+}
+
+/// The head rotation `rotation` (6 about z for deflection y, 5 about y for deflection z) of a
+/// head connected as `connection` with rotational spring `spring`, `lateral` its deflection.
+void connectHead(Matrix6& s, int connection, double spring, int rotation, int lateral) {
+  if (connection == kFixedHead) return;
+  if (connection == kPinnedHead || spring == 0.0) {
+    // The rotation carries no moment: it is condensed out. A head without any rotational
+    // stiffness left has nothing to condense.
+    const double srr = element(s, rotation, rotation);
+    if (srr != 0.0) {
+      for (int i = 1; i <= 6; ++i) {
+        for (int j = 1; j <= 6; ++j) {
+          if (i == rotation || j == rotation) continue;
+          element(s, i, j) -= element(s, i, rotation) * element(s, rotation, j) / srr;
+        }
+      }
+    }
+    for (int i = 1; i <= 6; ++i) element(s, i, rotation) = element(s, rotation, i) = 0.0;
+    return;
+  }
+  // The head spring in series with the pile head.
+  const double c = element(s, rotation, rotation) / spring + 1.0;
+  element(s, lateral, lateral) -=
+      element(s, lateral, rotation) * element(s, rotation, lateral) / (c * spring);
+  element(s, lateral, rotation) /= c;
+  element(s, rotation, lateral) /= c;
+  element(s, rotation, rotation) /= c;
+}
+
+}  // namespace
+
+Matrix12 beamElementStiffness(double L, double eiY, double eiZ, double P, bool withAxialForce) {
+  Matrix12 k;
+  const double L2 = L * L;
+  const double L3 = L2 * L;
+  // Axial and torsion, with EA = GJ = 1.
+  setSymmetric(k, 1, 1, 1.0 / L);
+  setSymmetric(k, 1, 7, -1.0 / L);
+  setSymmetric(k, 7, 7, 1.0 / L);
+  setSymmetric(k, 4, 4, 1.0 / L);
+  setSymmetric(k, 4, 10, -1.0 / L);
+  setSymmetric(k, 10, 10, 1.0 / L);
+  // Deflection y with the rotations about z.
+  setSymmetric(k, 2, 2, 12.0 * eiY / L3);
+  setSymmetric(k, 2, 6, -6.0 * eiY / L2);
+  setSymmetric(k, 2, 8, -12.0 * eiY / L3);
+  setSymmetric(k, 2, 12, -6.0 * eiY / L2);
+  setSymmetric(k, 6, 6, 4.0 * eiY / L);
+  setSymmetric(k, 6, 8, 6.0 * eiY / L2);
+  setSymmetric(k, 6, 12, 2.0 * eiY / L);
+  setSymmetric(k, 8, 8, 12.0 * eiY / L3);
+  setSymmetric(k, 8, 12, 6.0 * eiY / L2);
+  setSymmetric(k, 12, 12, 4.0 * eiY / L);
+  // Deflection z with the rotations about y.
+  setSymmetric(k, 3, 3, 12.0 * eiZ / L3);
+  setSymmetric(k, 3, 5, 6.0 * eiZ / L2);
+  setSymmetric(k, 3, 9, -12.0 * eiZ / L3);
+  setSymmetric(k, 3, 11, 6.0 * eiZ / L2);
+  setSymmetric(k, 5, 5, 4.0 * eiZ / L);
+  setSymmetric(k, 5, 9, -6.0 * eiZ / L2);
+  setSymmetric(k, 5, 11, 2.0 * eiZ / L);
+  setSymmetric(k, 9, 9, 12.0 * eiZ / L3);
+  setSymmetric(k, 9, 11, -6.0 * eiZ / L2);
+  setSymmetric(k, 11, 11, 4.0 * eiZ / L);
+  if (!withAxialForce) return k;
+
+  // The geometric stiffness of the axial force, g = -P/L.
+  const double g = -P / L;
+  const double r = L / 10.0 * g;
+  const double d = 2.0 * L2 / 15.0 * g;
+  const double c = -L2 / 30.0 * g;
+  const std::tuple<int, int, double> terms[] = {
+      {2, 2, g},  {2, 6, -r}, {2, 8, -g}, {2, 12, -r}, {6, 6, d},  {6, 8, r},  {6, 12, c},
+      {8, 8, g},  {8, 12, r}, {12, 12, d}, {3, 3, g},  {3, 5, r},  {3, 9, -g}, {3, 11, r},
+      {5, 5, d},  {5, 9, -r}, {5, 11, c}, {9, 9, g},   {9, 11, -r}, {11, 11, d}};
+  for (const auto& [i, j, v] : terms) addSymmetric(k, i, j, v);
+  return k;
+}
+
+double nodeSpringOf(double ratioY, double ratioZ, double h, int k, int nNodes) {
+  const double weight = (k == 1 || k == nNodes) ? 0.5 : 1.0;
+  return std::max(ratioY, ratioZ) * h * weight;
+}
+
+Matrix6 linearPileHeadStiffness(const PileBeam& beam, const PileTableRow& pile,
+                                bool withAxialForce) {
+  const int n = beam.nIncrements;
+  const double h = beam.spacing;
+  Matrix6 s{};
+  for (int e = n; e >= 1; --e) {
+    const double eiY = 0.5 * (beam.eiY[e] + beam.eiY[e + 1]);
+    const double eiZ = 0.5 * (beam.eiZ[e] + beam.eiZ[e + 1]);
+    Matrix12 k = beamElementStiffness(h, eiY, eiZ, beam.headAxialForce, withAxialForce);
+    for (int i = 1; i <= 6; ++i) {
+      for (int j = 1; j <= 6; ++j) k(i, j) += element(s, i, j);
+    }
+    if (e == n) {
+      k(2, 2) += beam.nodeSpring[n + 1];
+      k(3, 3) += beam.nodeSpring[n + 1];
+    }
+    k(8, 8) += beam.nodeSpring[e];
+    k(9, 9) += beam.nodeSpring[e];
+    s = condenseOntoUpperNode(k);
+  }
+  connectHead(s, pile.connectY, pile.springY, 6, 2);
+  connectHead(s, pile.connectZ, pile.springZ, 5, 3);
+  element(s, 1, 1) = beam.axialStiffness;
+  element(s, 4, 4) = beam.torsionalStiffness;
+  return s;
+}
+
+Matrix6 stiffnessAtOrigin(const PileTransformation& t, const Matrix6& S) {
+  Matrix6 a{};
+  Matrix6 b{};
+  multiply6(a.data(), S.data(), t.globalToLocal.data(), 6);    // S·T
+  multiply6(b.data(), a.data(), t.originToHead.data(), 6);     // S·T·H
+  multiply6(a.data(), t.localToGlobal.data(), b.data(), 6);    // Tᵀ·S·T·H
+  multiply6(b.data(), t.headToOrigin.data(), a.data(), 6);     // Hᵀ·Tᵀ·S·T·H
+  return b;
+}
+
+}  // namespace tavro
