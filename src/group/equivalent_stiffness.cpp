@@ -1,6 +1,7 @@
 #include "group/equivalent_stiffness.h"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 #include "pile/lateral_pile.h"
@@ -19,51 +20,68 @@ void addSymmetric(Matrix12& k, int i, int j, double v) {
   if (i != j) k(j, i) += v;
 }
 
-/// The stiffness of the upper node once the lower node's six freedoms are eliminated in order,
-/// without pivoting: K22 - K21·K11⁻¹·K12. A zero pivot gives no stiffness at all.
-Matrix6 condenseOntoUpperNode(Matrix12 k) {
-  Matrix6 s{};
-  for (int p = 1; p <= 6; ++p) {
-    const double pivot = k(p, p);
+/// The element of one node's N freedoms and the stiffness condensed onto it, row-major.
+template <int N>
+using NodeMatrix = std::array<double, N * N>;
+
+/// The stiffness of the upper node once the lower node's N freedoms are eliminated in order,
+/// without pivoting: K22 - K21·K11⁻¹·K12. A zero pivot gives no stiffness at all. `k` is the
+/// 2N × 2N element, row-major, the lower node first.
+template <int N>
+NodeMatrix<N> condenseOntoUpperNode(std::array<double, 4 * N * N> k) {
+  constexpr int M = 2 * N;
+  NodeMatrix<N> s{};
+  for (int p = 0; p < N; ++p) {
+    const double pivot = k[p * M + p];
     if (pivot == 0.0) return s;
-    for (int i = p + 1; i <= 12; ++i) {
-      const double f = k(i, p) / pivot;
+    for (int i = p + 1; i < M; ++i) {
+      const double f = k[i * M + p] / pivot;
       if (f == 0.0) continue;
-      for (int j = p + 1; j <= 12; ++j) k(i, j) -= f * k(p, j);
+      for (int j = p + 1; j < M; ++j) k[i * M + j] -= f * k[p * M + j];
     }
   }
-  for (int i = 1; i <= 6; ++i) {
-    for (int j = 1; j <= 6; ++j) element(s, i, j) = k(i + 6, j + 6);
+  for (int i = 0; i < N; ++i) {
+    for (int j = 0; j < N; ++j) s[i * N + j] = k[(i + N) * M + j + N];
   }
   return s;
 }
 
-/// The head rotation `rotation` (6 about z for deflection y, 5 about y for deflection z) of a
-/// head connected as `connection` with rotational spring `spring`, `lateral` its deflection.
-void connectHead(Matrix6& s, int connection, double spring, int rotation, int lateral) {
+Matrix6 condenseOntoUpperNode(const Matrix12& k) {
+  const NodeMatrix<6> c = condenseOntoUpperNode<6>(k.a);
+  Matrix6 s{};
+  for (int i = 1; i <= 6; ++i) {
+    for (int j = 1; j <= 6; ++j) element(s, i, j) = c[(i - 1) * 6 + j - 1];
+  }
+  return s;
+}
+
+/// The head rotation `rotation` of an n × n head stiffness (`at(i, j)` its entries), with
+/// `lateral` the deflection it turns with, for a head connected as `connection` with the
+/// rotational spring `spring`.
+template <class At>
+void connectHead(At at, int n, int connection, double spring, int rotation, int lateral) {
   if (connection == kFixedHead) return;
   if (connection == kPinnedHead || spring == 0.0) {
     // The rotation carries no moment: it is condensed out. A head without any rotational
     // stiffness left has nothing to condense.
-    const double srr = element(s, rotation, rotation);
+    const double srr = at(rotation, rotation);
     if (srr != 0.0) {
-      for (int i = 1; i <= 6; ++i) {
-        for (int j = 1; j <= 6; ++j) {
+      for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= n; ++j) {
           if (i == rotation || j == rotation) continue;
-          element(s, i, j) -= element(s, i, rotation) * element(s, rotation, j) / srr;
+          at(i, j) -= at(i, rotation) * at(rotation, j) / srr;
         }
       }
     }
-    for (int i = 1; i <= 6; ++i) element(s, i, rotation) = element(s, rotation, i) = 0.0;
+    for (int i = 1; i <= n; ++i) at(i, rotation) = at(rotation, i) = 0.0;
     return;
   }
   // The head spring in series with the pile head.
-  const double c = element(s, rotation, rotation) / spring + 1.0;
-  element(s, lateral, lateral) -=
-      element(s, lateral, rotation) * element(s, rotation, lateral) / (c * spring);
-  element(s, lateral, rotation) /= c;
-  element(s, rotation, lateral) /= c;
-  element(s, rotation, rotation) /= c;
+  const double c = at(rotation, rotation) / spring + 1.0;
+  at(lateral, lateral) -= at(lateral, rotation) * at(rotation, lateral) / (c * spring);
+  at(lateral, rotation) /= c;
+  at(rotation, lateral) /= c;
+  at(rotation, rotation) /= c;
 }
 
 }  // namespace
@@ -141,8 +159,9 @@ Matrix6 linearPileHeadStiffness(const PileBeam& beam, const PileTableRow& pile,
     k(9, 9) += beam.nodeSpring[e];
     s = condenseOntoUpperNode(k);
   }
-  connectHead(s, pile.connectY, pile.springY, 6, 2);
-  connectHead(s, pile.connectZ, pile.springZ, 5, 3);
+  const auto at = [&s](int i, int j) -> double& { return element(s, i, j); };
+  connectHead(at, 6, pile.connectY, pile.springY, 6, 2);
+  connectHead(at, 6, pile.connectZ, pile.springZ, 5, 3);
   element(s, 1, 1) = beam.axialStiffness;
   element(s, 4, 4) = beam.torsionalStiffness;
   return s;
@@ -156,6 +175,57 @@ Matrix6 stiffnessAtOrigin(const PileTransformation& t, const Matrix6& S) {
   multiply6(a.data(), t.localToGlobal.data(), b.data(), 6);    // Tᵀ·S·T·H
   multiply6(b.data(), t.headToOrigin.data(), a.data(), 6);     // Hᵀ·Tᵀ·S·T·H
   return b;
+}
+
+}  // namespace tavro
+
+namespace tavro {
+
+Matrix3 linearRowHeadStiffness(const PileBeam& beam, int connection, double spring,
+                               bool withAxialForce) {
+  // The plane of deflection y: axial, lateral y and rotation about z of each node.
+  constexpr int kPlane[6] = {1, 2, 6, 7, 8, 12};
+  const int n = beam.nIncrements;
+  const double h = beam.spacing;
+  Matrix3 s{};
+  for (int e = n; e >= 1; --e) {
+    const double ei = 0.5 * (beam.eiY[e] + beam.eiY[e + 1]);
+    const Matrix12 full = beamElementStiffness(h, ei, ei, beam.headAxialForce, withAxialForce);
+    std::array<double, 36> k{};
+    for (int i = 0; i < 6; ++i) {
+      for (int j = 0; j < 6; ++j) k[i * 6 + j] = full(kPlane[i], kPlane[j]);
+    }
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) k[i * 6 + j] += s[i * 3 + j];
+    }
+    if (e == n) k[1 * 6 + 1] += beam.nodeSpring[n + 1];
+    k[4 * 6 + 4] += beam.nodeSpring[e];
+    s = condenseOntoUpperNode<3>(k);
+  }
+  connectHead([&s](int i, int j) -> double& { return s[(i - 1) * 3 + j - 1]; }, 3, connection,
+              spring, 3, 2);
+  s[0] = beam.axialStiffness;
+  return s;
+}
+
+Matrix3 rowStiffnessAtOrigin(double alpha, double x, double y, double multiplicity,
+                             const Matrix3& S) {
+  const double c = std::cos(alpha);
+  const double sn = std::sin(alpha);
+  // M carries the head's axial, lateral and rotational forces to the origin; its transpose
+  // gives the head's displacements from the cap's.
+  const double M[3][3] = {{c, -sn, 0.0}, {sn, c, 0.0}, {x * sn - y * c, x * c + y * sn, 1.0}};
+  Matrix3 k{};
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      double sum = 0.0;
+      for (int p = 0; p < 3; ++p) {
+        for (int q = 0; q < 3; ++q) sum += M[i][p] * S[p * 3 + q] * M[j][q];
+      }
+      k[i * 3 + j] = multiplicity * sum;
+    }
+  }
+  return k;
 }
 
 }  // namespace tavro

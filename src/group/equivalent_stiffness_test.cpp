@@ -234,5 +234,56 @@ TEST(StiffnessAtOrigin, OffsetPileResistsTheCapRotationThroughItsAxialStiffness)
   EXPECT_NEAR(element(k0, 5, 5), 0.0, 1.0E-9 * ka);
 }
 
+// ---- Two dimensions ----------------------------------------------------------------------------
+
+TEST(RowHeadStiffness, IsThePlaneOfDeflectionYOfThePileHeadStiffness) {
+  const std::unique_ptr<PileBeam> b = pileInSoil();
+  b->headAxialForce = 1.0E5;
+  struct Case {
+    int connection;
+    double spring;
+    bool withAxialForce;
+  };
+  for (const Case& c : {Case{kFixedHead, 0.0, false}, Case{kPinnedHead, 0.0, true},
+                        Case{kRestrainedHead, 1.0E9, true}, Case{kRestrainedHead, 0.0, false}}) {
+    const Matrix6 full = linearPileHeadStiffness(*b, headRow(c.connection, c.spring),
+                                                 c.withAxialForce);
+    const Matrix3 plane = linearRowHeadStiffness(*b, c.connection, c.spring, c.withAxialForce);
+    const int dofs[3] = {1, 2, 6};
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        const double expected = element(full, dofs[i], dofs[j]);
+        EXPECT_NEAR(plane[i * 3 + j], expected, 1.0E-10 * std::fabs(element(full, 2, 2)))
+            << c.connection << " " << c.spring << ": " << i << "," << j;
+      }
+    }
+  }
+}
+
+TEST(RowStiffnessAtOrigin, LeverArmsOfTheHeadAndTheNumberOfPiles) {
+  // A vertical row at X = 48, Y = 90: its head moves along the pile by D1 - 90·D3 and across
+  // by D2 + 48·D3, so an axial spring ka and a lateral spring kl give, for four piles,
+  // 4·ka·[1, -90; -90, 8100] on (1, 3) and 4·kl·[1, 48; 48, 2304] on (2, 3).
+  const double ka = 5.0E5;
+  const double kl = 2.0E4;
+  Matrix3 s{};
+  s[0] = ka;
+  s[4] = kl;
+  const Matrix3 k = rowStiffnessAtOrigin(0.0, 48.0, 90.0, 4.0, s);
+  const Matrix3 expected = {4.0 * ka,         0.0,           -4.0 * ka * 90.0,
+                            0.0,              4.0 * kl,      4.0 * kl * 48.0,
+                            -4.0 * ka * 90.0, 4.0 * kl * 48.0,
+                            4.0 * (ka * 8100.0 + kl * 2304.0)};
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(k[i], expected[i], 1.0E-9 * std::fabs(expected[8])) << i;
+  // Turned by alpha, the pile's own axial spring acts along (cos alpha, sin alpha).
+  const double alpha = 0.25;
+  Matrix3 axial{};
+  axial[0] = ka;
+  const Matrix3 turned = rowStiffnessAtOrigin(alpha, 0.0, 0.0, 1.0, axial);
+  EXPECT_NEAR(turned[0], ka * std::cos(alpha) * std::cos(alpha), 1.0E-9 * ka);
+  EXPECT_NEAR(turned[1], ka * std::cos(alpha) * std::sin(alpha), 1.0E-9 * ka);
+  EXPECT_NEAR(turned[4], ka * std::sin(alpha) * std::sin(alpha), 1.0E-9 * ka);
+}
+
 }  // namespace
 }  // namespace tavro
