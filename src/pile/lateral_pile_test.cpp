@@ -686,6 +686,24 @@ class NodeCache : public LateralPileTest, public ::testing::WithParamInterface<C
     return o;
   }
 
+  /// The pile as one pile of a plane row, head pushed by v and turned by phi.
+  PileOutcome analyseRow(double v, double phi, SoilModuliFunction soil) {
+    PileOutcome o;
+    LateralPileServices s = services(soil);
+    LateralRowForces row{};
+    EXPECT_EQ(analyseLateralRow(s, {1, v, phi, 1.0E5, nullptr, nullptr}, row), kOk);
+    for (int k = 1; k <= nNodes(); ++k) {
+      const int slot = nodeSlot(k);
+      o.deflections.push_back(nodes->deflectionY[slot]);
+      o.moments.push_back(solver->results.y.moment[slot]);
+      o.moduli.push_back(nodes->soilModulus[slot]);
+    }
+    o.iterations = solver->iterations;
+    o.force = row.lateralForce;
+    o.floor = ctx->deflectionFloor;
+    return o;
+  }
+
   static void expectSame(const PileOutcome& a, const PileOutcome& b) {
     EXPECT_EQ(a.deflections, b.deflections);
     EXPECT_EQ(a.moments, b.moments);
@@ -713,6 +731,18 @@ TEST_P(NodeCache, AnalysisDependsNeitherOnTheAnalysisBeforeItNorOnTheFloorItLeft
   analyse(0.8, -0.3, pyCurveModuli);
   ctx->deflectionFloor = 0.01;
   expectSame(analyse(0.1, 0.05, pyCurveModuli), alone);
+}
+
+TEST_P(NodeCache, RowFromTheCacheGivesTheBitsOfComputingEverything) {
+  // The row's first evaluation fills the cache, its iterations and the next analysis of the
+  // same row read it back.
+  soilLayers(GetParam());
+  const PileOutcome computed = analyseRow(-0.4, 0.002, uncachedModuli);
+  ASSERT_GT(computed.iterations, 3);
+  resetPyEvaluation(*ctx, *cache);
+  expectSame(analyseRow(-0.4, 0.002, pyCurveModuli), computed);
+  expectSame(analyseRow(-0.4, 0.002, pyCurveModuli), computed);
+  EXPECT_EQ(ctx->cache.state, PyCacheState::Off);
 }
 
 /// A change between two analyses of pile 1 that its kept node values must not survive.
