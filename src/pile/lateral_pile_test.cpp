@@ -1164,17 +1164,18 @@ class LateralRowTest : public LateralPileTest {
   }
   /// What the row leaves behind, to compare with a pile in space.
   struct Along {
-    std::vector<double> y, moment, shear, reaction;
+    std::vector<double> y, moment, shear, reaction, stress;
     int iterations;
   };
   Along along() const {
-    Along a{{}, {}, {}, {}, solver->iterations};
+    Along a{{}, {}, {}, {}, {}, solver->iterations};
     for (int k = 1; k <= nNodes(); ++k) {
       const int slot = nodeSlot(k);
       a.y.push_back(y(k));
       a.moment.push_back(solver->results.y.moment[slot]);
       a.shear.push_back(solver->results.y.shear[slot]);
       a.reaction.push_back(solver->results.y.soilReaction[slot]);
+      a.stress.push_back(solver->results.totalStress[slot]);
     }
     return a;
   }
@@ -1226,6 +1227,7 @@ TEST_F(LateralRowTest, RowIsThePileInSpaceWithItsSecondDirectionAtRest) {
     EXPECT_EQ(row.moment, inSpace.moment);
     EXPECT_EQ(row.shear, inSpace.shear);
     EXPECT_EQ(row.reaction, inSpace.reaction);
+    EXPECT_EQ(row.stress, inSpace.stress);
     for (int k = 1; k <= nNodes(); ++k) {
       EXPECT_EQ(nodes->deflectionZ[nodeSlot(k)], 0.0);
       EXPECT_EQ(solver->results.z.moment[nodeSlot(k)], 0.0);
