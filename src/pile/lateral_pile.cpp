@@ -1,6 +1,7 @@
 #include "pile/lateral_pile.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "io/channels.h"
@@ -617,6 +618,32 @@ Direction directionY(NodeTable& t, LateralPileSolver& solver, const PileTableRow
           &PropertySection::nlEISetY};
 }
 
+/// A call after its set-up: the first soil moduli, the iteration on the secant moduli and the
+/// results; `closed` false when the pile did not close. A pile in space starts from moduli
+/// that need no evaluation of the layers, so its node cache serves the iteration only; a row
+/// starts from an evaluation at the deflections in `pyDeflection`, which fills the cache.
+ErrorCode solvePile(LateralPileServices& s, const PileTableRow& pile, const PileProperty& property,
+                    int g, double axialForce, const DirectionSet& directions, bool& closed) {
+  closed = false;
+  evaluateForPile(s, pile, g);
+  PyEvaluation e{s.model, s.profile, s.pyContext, s.equivalentDepths, s.nodes};
+  const bool row = directions.count == 1;
+  std::optional<NodeCacheScope> cacheScope;
+  if (row) cacheScope.emplace(e);
+  const SoilModuliStage first = row ? SoilModuliStage::StraightLine : SoilModuliStage::Initial;
+  if (ErrorCode rc = s.soilModuli(e, pile, first); rc != kOk) return rc;
+  if (s.pyContext.curvesShort) {
+    s.pileFailureFlag = 1;
+    return kOk;
+  }
+  if (!row) cacheScope.emplace(e);
+  if (ErrorCode rc = iterate(s, e, pile, property, axialForce, g, directions, closed); rc != kOk) {
+    return rc;
+  }
+  if (closed) finish(s, property, pile.property, g, directions);
+  return kOk;
+}
+
 }  // namespace
 
 ErrorCode pyCurveModuli(PyEvaluation& e, const PileTableRow& pile, SoilModuliStage stage) {
@@ -670,29 +697,17 @@ ErrorCode analyseLateralPile(LateralPileServices& s, const LateralPileInput& in,
   const PileTableRow& pile = s.piles[g];
   if (ErrorCode rc = setUp(s, in, pile, *property, property->increments); rc != kOk) return rc;
 
-  evaluateForPile(s, pile, g);
-  PyEvaluation e{s.model, s.profile, s.pyContext, s.equivalentDepths, t};
-  if (ErrorCode rc = s.soilModuli(e, pile, SoilModuliStage::Initial); rc != kOk) return rc;
-  if (s.pyContext.curvesShort) {
-    s.pileFailureFlag = 1;
-    return kOk;
-  }
-
   Direction directions[2] = {
       directionY(t, solver, pile, in.yHead, in.thetaY, t.soilMovementY),
       {t.deflectionZ, t.bendingStiffnessZ, t.loadZ, t.distributedLoadZ, t.soilMovementZ,
        solver.previousZ, solver.coefficientsZ, solver.results.z, pile.connectZ, pile.springZ,
        in.zHead, in.thetaZ, &PropertySection::nlEISetZ},
   };
-  const DirectionSet both{directions, 2};
-
-  const NodeCacheScope cacheScope(e);
   bool closed = false;
-  if (ErrorCode rc = iterate(s, e, pile, *property, in.axialForce, g, both, closed); rc != kOk) {
+  if (ErrorCode rc = solvePile(s, pile, *property, g, in.axialForce, {directions, 2}, closed);
+      rc != kOk || !closed) {
     return rc;
   }
-  if (!closed) return kOk;
-  finish(s, *property, pile.property, g, both);
   const LateralPileResults& r = solver.results;
   out = {r.lateralForceY, r.lateralForceZ, r.headMomentY, r.headMomentZ};
   return kOk;
@@ -735,28 +750,18 @@ ErrorCode analyseLateralRow(LateralPileServices& s, const LateralRowInput& in,
   t.soilMovementY.fill(0.0);
   t.soilMovementZ.fill(0.0);
 
-  evaluateForPile(s, pile, g);
-  PyEvaluation e{s.model, s.profile, s.pyContext, s.equivalentDepths, t};
-  const NodeCacheScope cacheScope(e);
   // The first moduli at a straight line from the head deflection down to nothing at the tip.
   for (int k = 1; k <= n; ++k) {
     t.pyDeflection[nodeSlot(k)] = in.deflection * (1.0 - static_cast<double>(k - 1) / n);
   }
   t.pyDeflection[nodeSlot(n + 1)] = 0.0;
-  if (ErrorCode rc = s.soilModuli(e, pile, SoilModuliStage::StraightLine); rc != kOk) return rc;
-  if (s.pyContext.curvesShort) {
-    s.pileFailureFlag = 1;
-    return kOk;
-  }
 
   Direction lateral = directionY(t, solver, pile, in.deflection, theta, solver.rowMovement);
-  const DirectionSet one{&lateral, 1};
   bool closed = false;
-  if (ErrorCode rc = iterate(s, e, pile, *property, in.axialForce, g, one, closed); rc != kOk) {
+  if (ErrorCode rc = solvePile(s, pile, *property, g, in.axialForce, {&lateral, 1}, closed);
+      rc != kOk || !closed) {
     return rc;
   }
-  if (!closed) return kOk;
-  finish(s, *property, pile.property, g, one);
   out = {solver.results.lateralForceY, solver.results.headMomentY};
   return kOk;
 }
