@@ -1235,6 +1235,22 @@ TEST_F(LateralRowTest, RowIsThePileInSpaceWithItsSecondDirectionAtRest) {
   }
 }
 
+TEST_F(LateralRowTest, RowThatDoesNotCloseWarnsWithItsNumber) {
+  elasticPile(20, kLength, kEI);
+  pileRow(kFixedHead);
+  piles->NPILES = 3;
+  piles->rows[3] = piles->rows[1];
+  m->current.maxPileIterations = 1;
+  LateralPileServices s = services(softeningModuli);
+  ASSERT_EQ(analyseLateralRow(s, {3, 0.02, 0.0, 0.0, nullptr, nullptr}, rowForces), kOk);
+  EXPECT_EQ(failureFlag, 1);
+  EXPECT_EQ(rowForces.lateralForce, 0.0);
+  const std::string warning =
+      "\n\n     ** WARNING **  NO CLOSURE OF A LLP AFTER     1  ITERATIONS          PILE GROUP    3\n";
+  EXPECT_EQ(report(), warning);
+  EXPECT_EQ(status(), warning);
+}
+
 TEST_F(LateralRowTest, FixedHeadTakesTheSlopeOfTheCapRotation) {
   // A rigid rotation phi about z carries a point x down the pile by phi·x along y.
   elasticPile(50, kLength, kEI);
