@@ -1246,7 +1246,8 @@ TEST_F(LateralRowTest, RowThatDoesNotCloseWarnsWithItsNumber) {
   EXPECT_EQ(failureFlag, 1);
   EXPECT_EQ(rowForces.lateralForce, 0.0);
   const std::string warning =
-      "\n\n     ** WARNING **  NO CLOSURE OF A LLP AFTER     1  ITERATIONS          PILE GROUP    3\n";
+      "\n\n     ** WARNING **  NO CLOSURE OF A LLP AFTER     1  ITERATIONS"
+      "          PILE GROUP    3\n";
   EXPECT_EQ(report(), warning);
   EXPECT_EQ(status(), warning);
 }

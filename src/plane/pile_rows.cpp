@@ -49,9 +49,9 @@ ErrorCode evaluateRow(PileEvaluationServices& s, int row, const Vector3& D, RowH
       checkRowLength(s.model, s.piles, s.response.soil, row, s.work.nodes);
 
   PileEvaluationWork& w = s.work;
-  LateralPileServices lateral{s.model,    s.piles,       s.response.sections, s.response.soil,
-                              w.pyContext, w.equivalentDepths, w.nodes,     w.lateral,
-                              failureFlag, s.printMode,  s.soilModuli};
+  LateralPileServices lateral{s.model,       s.piles,   s.response.sections, s.response.soil,
+                              w.pyContext,   w.equivalentDepths, w.nodes,   w.lateral,
+                              failureFlag,   s.printMode,        s.soilModuli};
   const bool loaded = row <= kMaxPileGroups && s.loads.loaded[row] == 1;
   const LateralRowInput in{row,
                            head.dLocal[1],

@@ -33,7 +33,7 @@ using Matrix3 = std::array<double, 9>;
 /// cosine and sine of the row's batter from the vertical and (x, y) its head.
 Matrix3 rowTransformation(const PileTableRow& row);
 
-Vector3 timesVector(const Matrix3& a, const Vector3& v);       // a·v
+Vector3 timesVector(const Matrix3& a, const Vector3& v);           // a·v
 Vector3 transposeTimesVector(const Matrix3& a, const Vector3& v);  // aᵀ·v
 
 /// Lays out the nodes of row `row` and assigns them to the soil layers; a row that does not
@@ -45,12 +45,12 @@ ErrorCode checkRowLength(const AnalysisModel& m, const PileTable& piles, const S
 /// One row's evaluation: its head in the row's axes and the force that the whole row exerts
 /// on the cap, in the row's axes and at the origin.
 struct RowHeadState {
-  Vector3 dLocal;   // u, v, phi
-  double axialForce;  // N of one pile, times the axial load factor
+  Vector3 dLocal;       // u, v, phi
+  double axialForce;    // N of one pile, times the axial load factor
   double lateralForce;  // V of one pile
   double headMoment;    // M of one pile
-  Vector3 fLocal;   // pileCount · (-N, -V, -M): the reaction of the row on the cap
-  Vector3 fOrigin;  // Tᵀ · fLocal
+  Vector3 fLocal;       // pileCount · (-N, -V, -M): the reaction of the row on the cap
+  Vector3 fOrigin;      // Tᵀ · fLocal
 };
 
 /// Evaluates one pile of row `row` for the cap displacement D and forms what the row exerts on

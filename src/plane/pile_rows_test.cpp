@@ -104,7 +104,10 @@ class PileRows : public testing::CapEquilibriumTest {
 };
 
 const std::vector<RowGeometry> kFrame = {
-    {"vertical", 0.0, 0.0, -30.0}, {"battered", 15.0, 10.0, 40.0}, {"battered back", -10.0, 0.0, 0.0}};
+    {"vertical", 0.0, 0.0, -30.0},
+    {"battered", 15.0, 10.0, 40.0},
+    {"battered back", -10.0, 0.0, 0.0},
+};
 
 TEST_F(PileRows, PlaneFrameGivesTheForcesOfTheSamePilesInSpace) {
   // One pile per row: the rows and the piles in space must load the cap alike for any cap
@@ -166,8 +169,8 @@ TEST_F(PileRows, RowOfFourPilesGivesFourTimesTheForceOfOne) {
   Vector3 withFour{};
   ASSERT_EQ(allRows(D, withFour), kOk);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_NEAR(withFour[i], single[i] + 3.0 * one.fOrigin[i], 1.0E-9 * std::fabs(single[i]) + 1.0E-9)
-        << i;
+    const double expected = single[i] + 3.0 * one.fOrigin[i];
+    EXPECT_NEAR(withFour[i], expected, 1.0E-9 * (std::fabs(expected) + 1.0)) << i;
   }
 }
 
