@@ -1,5 +1,6 @@
 // Cost of one laterally loaded pile solution: a 24-inch pipe pile of 100 increments in soft
-// clay over sand, fixed head pushed 0.5 in, iterated on the p-y curves to a tolerance of 1e-5 in.
+// clay over sand, fixed head pushed 0.5 in, iterated on the p-y curves to a tolerance of 1e-5 in;
+// in space (0.2 in across as well) and as one pile of a plane row.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -91,6 +92,21 @@ void BM_LayeredSoilPile(benchmark::State& state) {
   state.counters["iterations"] = pile.solver->iterations;
 }
 BENCHMARK(BM_LayeredSoilPile);
+
+// The same pile as one pile of a plane row, its head pushed 0.5 in in the plane.
+void BM_LayeredSoilRow(benchmark::State& state) {
+  LayeredPile pile;
+  LateralPileServices s = pile.services();
+  const LateralRowInput in{1, 0.5, 0.0, 1.0E5, nullptr, nullptr};
+  LateralRowForces out{};
+  for (auto _ : state) {
+    const ErrorCode rc = analyseLateralRow(s, in, out);
+    benchmark::DoNotOptimize(rc);
+    benchmark::DoNotOptimize(out);
+  }
+  state.counters["iterations"] = pile.solver->iterations;
+}
+BENCHMARK(BM_LayeredSoilRow);
 
 }  // namespace
 

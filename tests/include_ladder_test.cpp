@@ -26,6 +26,7 @@ const std::vector<std::string> kLadder = {
     "pile",      // laterally loaded pile, axial and torsional response
     "report",    // result tables over plain result values
     "group",     // pile geometry, pile evaluation, cap equilibrium
+    "plane",     // rows of a plane frame: the two-dimensional pile-row analysis
     "prepare",   // input echo and model preparation
     "driver",    // load cases and combinations
     "engine",    // the ITAVRO entry and the run sequence

@@ -1,6 +1,7 @@
 #include "pile/lateral_pile.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "io/channels.h"
@@ -203,6 +204,36 @@ void solveDirections(const NodeTable& t, Direction& y, Direction& z) {
   tipRows(t, y);
   tipRows(t, z);
   backSubstitution(t, y, z);
+}
+
+/// One direction alone (a pile of a plane row): the same rows, eliminated one after the other.
+void solveDirection(const NodeTable& t, Direction& d) {
+  headRows(t, d);
+  const double h = t.spacing;
+  const double h2 = h * h;
+  const double h4 = h2 * h2;
+  const int n = t.nIncrements;
+  for (int m = 5; m <= n + 5; ++m) eliminateRow(t, d, m, h2, h4);
+  tipRows(t, d);
+  const RecursionCoefficients& c = d.c;
+  SlotValues& y = d.y;
+  for (int m = n + 4; m >= 1; --m) y[m] = c.A[m] * y[m + 1] + c.B[m] + c.C[m] * y[m + 2];
+}
+
+/// The directions of the pile being solved: y and z of a pile in space, y alone of a row.
+struct DirectionSet {
+  Direction* d;
+  int count;  // 1 or 2
+  Direction* begin() const { return d; }
+  Direction* end() const { return d + count; }
+};
+
+void solveAll(const NodeTable& t, const DirectionSet& set) {
+  if (set.count == 2) {
+    solveDirections(t, set.d[0], set.d[1]);
+  } else {
+    solveDirection(t, set.d[0]);
+  }
 }
 
 /// |y''| at slot m, zero for a straight segment.
@@ -452,19 +483,189 @@ ErrorCode outOfRange(const char* what, int number) {
   return kRangeError;
 }
 
+/// The pile row `g` and its property, checked; the property through `property`.
+ErrorCode pileAndProperty(const LateralPileServices& s, int g, const PileProperty*& property) {
+  if (g < 1 || g > s.piles.NPILES + 1 || g > kMaxPileTableRows) return outOfRange("PILE GROUP", g);
+  const int propertyNumber = s.piles[g].property;
+  if (propertyNumber < 1 || propertyNumber > kMaxPileProperties) {
+    return outOfRange("PILE PROPERTY", propertyNumber);
+  }
+  property = &s.model.pileProperties[propertyNumber];
+  const int n = property->increments;
+  if (n < 1 || n > kMaxIncrements || !(property->length > 0.0)) {
+    return outOfRange("INCREMENTS OR LENGTH OF PILE PROPERTY", propertyNumber);
+  }
+  return kOk;
+}
+
+/// Points the p-y evaluation at pile row `g` for an analysis.
+void evaluateForPile(LateralPileServices& s, const PileTableRow& pile, int g) {
+  const AnalysisModel& m = s.model;
+  PyEvaluationContext& ctx = s.pyContext;
+  ctx.mode = PyOutputMode::Analysis;
+  ctx.useCapWidth = false;
+  // The floor that criteria change carries from one iteration to the next within this pile,
+  // never from the pile evaluated before it.
+  ctx.deflectionFloor = kInitialDeflectionFloor;
+  const bool factorRow = g <= kMaxPileGroups;
+  ctx.group = {g,
+               pile.property,
+               pile.x,
+               pile.ground,
+               pile.depthFactorSet,
+               factorRow ? m.pileFactors[kPMultiplierY][g] : 1.0,
+               factorRow ? m.pileFactors[kYMultiplierY][g] : 1.0,
+               pile.pyCurveSet};
+  ctx.curvesShort = false;
+}
+
+/// Solves the directions on secant soil moduli until the deflections settle, starting from the
+/// moduli in the node table. Returns 0 with `closed` false for an iteration that did not close
+/// (warning written, failure flag set) or input curves that stop above a node.
+ErrorCode iterate(LateralPileServices& s, PyEvaluation& e, const PileTableRow& pile,
+                  const PileProperty& property, double axialForce, int g,
+                  const DirectionSet& directions, bool& closed) {
+  closed = false;
+  AnalysisModel& m = s.model;
+  NodeTable& t = s.nodes;
+  LateralPileSolver& solver = s.solver;
+  const int n = t.nIncrements;
+  const bool nonlinearBending = m.control.nonlinearBendingOn == 1 && m.nMomentCurvatureSets >= 1;
+  const bool movementOn = m.control.soilMovementOn == 1 && m.soilMovement.nPoints >= 1;
+  const double tolerance = m.current.pileDeflectionTolerance;
+
+  solver.iterations = 1;
+  for (;;) {
+    for (Direction& d : directions) {
+      for (int k = 1; k <= n + 1; ++k) d.previous[nodeSlot(k)] = d.y[nodeSlot(k)];
+    }
+    solveAll(t, directions);
+    if (nonlinearBending) {
+      solver.plasticHinge = false;
+      for (Direction& d : directions) updateBendingStiffness(s, property, axialForce, d);
+    }
+    bool settled = solver.iterations != 1;
+    for (const Direction& d : directions) settled = settled && converged(t, d, tolerance);
+    if (settled) break;
+    ++solver.iterations;
+    if (solver.iterations > m.current.maxPileIterations) {
+      const char* layout =
+          "(/,/,5X,'** WARNING **  ','NO CLOSURE OF A LLP AFTER ',I5,2X,'ITERATIONS',10X,"
+          "'PILE GROUP',I5)";
+      if (s.printMode != LateralPrintMode::Silent) {
+        writeRecord(kReport, layout, m.current.maxPileIterations, g);
+        writeRecord(kStatusFile, layout, m.current.maxPileIterations, g);
+      }
+      s.pileFailureFlag = 1;
+      return kOk;
+    }
+
+    // Two directions share the moduli of their resultant deflection; one direction hands its
+    // signed deflection relative to the soil, so that the curve is read at |y - ys| and the
+    // reaction opposes y - ys.
+    for (int k = 1; k <= n + 1; ++k) {
+      const int slot = nodeSlot(k);
+      const double y = directions.d[0].y[slot];
+      if (directions.count == 2) {
+        const double z = directions.d[1].y[slot];
+        t.pyDeflection[slot] = std::sqrt(y * y + z * z);
+      } else {
+        t.pyDeflection[slot] = y - directions.d[0].movement[slot];
+      }
+      t.soilModulus[slot] = 0.0;
+    }
+    if (ErrorCode rc = s.soilModuli(e, pile, SoilModuliStage::Secant); rc != kOk) return rc;
+    // Input curves that stop above a node: the pile counts as one that did not converge.
+    if (s.pyContext.curvesShort) {
+      s.pileFailureFlag = 1;
+      return kOk;
+    }
+    if (movementOn) {
+      for (Direction& d : directions) {
+        for (int k = 1; k <= n + 1; ++k) {
+          const int slot = nodeSlot(k);
+          d.q[slot] = t.soilModulus[slot] * d.movement[slot] + d.w[slot];
+        }
+      }
+    }
+  }
+  closed = true;
+  return kOk;
+}
+
+/// Slope, moment, shear, soil reaction, stresses and ratios of the converged solution; the
+/// plastic hinge line in the reporting pass.
+void finish(LateralPileServices& s, const PileProperty& property, int propertyNumber, int g,
+            const DirectionSet& directions) {
+  LateralPileResults& r = s.solver.results;
+  r.lateralForceY = directionResults(s.nodes, directions.d[0]);
+  r.headMomentY = r.y.moment[kHeadSlot];
+  if (directions.count == 2) {
+    r.lateralForceZ = directionResults(s.nodes, directions.d[1]);
+    r.headMomentZ = r.z.moment[kHeadSlot];
+  }
+  stressesAndRatios(s, property, propertyNumber);
+  if (s.printMode == LateralPrintMode::Reporting && s.solver.plasticHinge) {
+    writeRecord(kReport, "(/,10X,'PLASTIC HINGE IS FORMED IN GROUP',I5)", g);
+  }
+}
+
+Direction directionY(NodeTable& t, LateralPileSolver& solver, const PileTableRow& pile,
+                     double head, double theta, SlotValues& movement) {
+  return {t.deflectionY, t.bendingStiffnessY, t.loadY,    t.distributedLoadY,
+          movement,      solver.previousY,    solver.coefficientsY, solver.results.y,
+          pile.connectY, pile.springY,        head,       theta,
+          &PropertySection::nlEISetY};
+}
+
+/// A call after its set-up: the first soil moduli, the iteration on the secant moduli and the
+/// results; `closed` false when the pile did not close. A pile in space starts from moduli
+/// that need no evaluation of the layers, so its node cache serves the iteration only; a row
+/// starts from an evaluation at the deflections in `pyDeflection`, which fills the cache.
+ErrorCode solvePile(LateralPileServices& s, const PileTableRow& pile, const PileProperty& property,
+                    int g, double axialForce, const DirectionSet& directions, bool& closed) {
+  closed = false;
+  evaluateForPile(s, pile, g);
+  PyEvaluation e{s.model, s.profile, s.pyContext, s.equivalentDepths, s.nodes};
+  const bool row = directions.count == 1;
+  std::optional<NodeCacheScope> cacheScope;
+  if (row) cacheScope.emplace(e);
+  const SoilModuliStage first = row ? SoilModuliStage::StraightLine : SoilModuliStage::Initial;
+  if (ErrorCode rc = s.soilModuli(e, pile, first); rc != kOk) return rc;
+  if (s.pyContext.curvesShort) {
+    s.pileFailureFlag = 1;
+    return kOk;
+  }
+  if (!row) cacheScope.emplace(e);
+  if (ErrorCode rc = iterate(s, e, pile, property, axialForce, g, directions, closed); rc != kOk) {
+    return rc;
+  }
+  if (closed) finish(s, property, pile.property, g, directions);
+  return kOk;
+}
+
 }  // namespace
 
 ErrorCode pyCurveModuli(PyEvaluation& e, const PileTableRow& pile, SoilModuliStage stage) {
   NodeTable& t = e.nodes;
   const int nNodes = t.nNodes();
   if (e.model.control.userPyCurvesOn == 1 && pile.pyCurveSet > 0) {
+    if (stage == SoilModuliStage::StraightLine) {
+      // A row on input curves starts from a modulus that grows with the distance below the
+      // head, without an evaluation; its first solution starts the iteration on the curves.
+      for (int k = 1; k <= nNodes; ++k) {
+        t.soilModulus[nodeSlot(k)] = (k - 1) * t.spacing;
+        t.soilReaction[nodeSlot(k)] = 0.0;
+      }
+      return kOk;
+    }
     if (stage == SoilModuliStage::Initial) {
       for (int k = 1; k <= nNodes; ++k) t.pyDeflection[nodeSlot(k)] = 0.0;
     }
     evaluateInputCurves(e, pile.pyCurveSet);
     return kOk;
   }
-  if (stage == SoilModuliStage::Secant) return evaluateLayerCurves(e);
+  if (stage != SoilModuliStage::Initial) return evaluateLayerCurves(e);
 
   // Before any deflection: the subgrade modulus times the depth below the pile's ground.
   const SoilProfile& p = e.profile;
@@ -482,126 +683,86 @@ ErrorCode pyCurveModuli(PyEvaluation& e, const PileTableRow& pile, SoilModuliSta
   return kOk;
 }
 
+
 ErrorCode analyseLateralPile(LateralPileServices& s, const LateralPileInput& in,
                              LateralPileForces& out) {
   out = {0.0, 0.0, 0.0, 0.0};
-  AnalysisModel& m = s.model;
   NodeTable& t = s.nodes;
   LateralPileSolver& solver = s.solver;
   solver.iterations = 0;
 
   const int g = in.group;
-  if (g < 1 || g > s.piles.NPILES + 1 || g > kMaxPileTableRows) return outOfRange("PILE GROUP", g);
+  const PileProperty* property = nullptr;
+  if (ErrorCode rc = pileAndProperty(s, g, property); rc != kOk) return rc;
   const PileTableRow& pile = s.piles[g];
-  const int propertyNumber = pile.property;
-  if (propertyNumber < 1 || propertyNumber > kMaxPileProperties) {
-    return outOfRange("PILE PROPERTY", propertyNumber);
-  }
-  const PileProperty& property = m.pileProperties[propertyNumber];
-  const int n = property.increments;
-  if (n < 1 || n > kMaxIncrements || !(property.length > 0.0)) {
-    return outOfRange("INCREMENTS OR LENGTH OF PILE PROPERTY", propertyNumber);
-  }
-
-  if (ErrorCode rc = setUp(s, in, pile, property, n); rc != kOk) return rc;
-
-  PyEvaluationContext& ctx = s.pyContext;
-  ctx.mode = PyOutputMode::Analysis;
-  ctx.useCapWidth = false;
-  // The floor that criteria change carries from one iteration to the next within this pile,
-  // never from the pile evaluated before it.
-  ctx.deflectionFloor = kInitialDeflectionFloor;
-  const bool factorRow = g <= kMaxPileGroups;
-  ctx.group = {g,
-               propertyNumber,
-               pile.x,
-               pile.ground,
-               pile.depthFactorSet,
-               factorRow ? m.pileFactors[kPMultiplierY][g] : 1.0,
-               factorRow ? m.pileFactors[kYMultiplierY][g] : 1.0,
-               pile.pyCurveSet};
-  PyEvaluation e{m, s.profile, ctx, s.equivalentDepths, t};
-  ctx.curvesShort = false;
-  if (ErrorCode rc = s.soilModuli(e, pile, SoilModuliStage::Initial); rc != kOk) return rc;
-  if (ctx.curvesShort) {
-    s.pileFailureFlag = 1;
-    return kOk;
-  }
+  if (ErrorCode rc = setUp(s, in, pile, *property, property->increments); rc != kOk) return rc;
 
   Direction directions[2] = {
-      {t.deflectionY, t.bendingStiffnessY, t.loadY, t.distributedLoadY, t.soilMovementY,
-       solver.previousY, solver.coefficientsY, solver.results.y, pile.connectY, pile.springY,
-       in.yHead, in.thetaY, &PropertySection::nlEISetY},
+      directionY(t, solver, pile, in.yHead, in.thetaY, t.soilMovementY),
       {t.deflectionZ, t.bendingStiffnessZ, t.loadZ, t.distributedLoadZ, t.soilMovementZ,
        solver.previousZ, solver.coefficientsZ, solver.results.z, pile.connectZ, pile.springZ,
        in.zHead, in.thetaZ, &PropertySection::nlEISetZ},
   };
-  const bool nonlinearBending = m.control.nonlinearBendingOn == 1 && m.nMomentCurvatureSets >= 1;
-  const bool movementOn = m.control.soilMovementOn == 1 && m.soilMovement.nPoints >= 1;
-  const double tolerance = m.current.pileDeflectionTolerance;
+  bool closed = false;
+  if (ErrorCode rc = solvePile(s, pile, *property, g, in.axialForce, {directions, 2}, closed);
+      rc != kOk || !closed) {
+    return rc;
+  }
+  const LateralPileResults& r = solver.results;
+  out = {r.lateralForceY, r.lateralForceZ, r.headMomentY, r.headMomentZ};
+  return kOk;
+}
 
-  const NodeCacheScope cacheScope(e);
-  solver.iterations = 1;
-  for (;;) {
-    for (Direction& d : directions) {
-      for (int k = 1; k <= n + 1; ++k) d.previous[nodeSlot(k)] = d.y[nodeSlot(k)];
-    }
-    solveDirections(t, directions[0], directions[1]);
-    if (nonlinearBending) {
-      solver.plasticHinge = false;
-      for (Direction& d : directions) updateBendingStiffness(s, property, in.axialForce, d);
-    }
-    if (solver.iterations != 1 && converged(t, directions[0], tolerance) &&
-        converged(t, directions[1], tolerance)) {
-      break;
-    }
-    ++solver.iterations;
-    if (solver.iterations > m.current.maxPileIterations) {
-      const char* layout =
-          "(/,/,5X,'** WARNING **  ','NO CLOSURE OF A LLP AFTER ',I5,2X,'ITERATIONS',10X,"
-          "'PILE GROUP',I5)";
-      if (s.printMode != LateralPrintMode::Silent) {
-        writeRecord(kReport, layout, m.current.maxPileIterations, g);
-        writeRecord(kStatusFile, layout, m.current.maxPileIterations, g);
-      }
-      s.pileFailureFlag = 1;
-      return kOk;
-    }
+ErrorCode analyseLateralRow(LateralPileServices& s, const LateralRowInput& in,
+                            LateralRowForces& out) {
+  out = {0.0, 0.0};
+  const AnalysisModel& m = s.model;
+  NodeTable& t = s.nodes;
+  LateralPileSolver& solver = s.solver;
+  solver.iterations = 0;
 
+  const int g = in.row;
+  const PileProperty* property = nullptr;
+  if (ErrorCode rc = pileAndProperty(s, g, property); rc != kOk) return rc;
+  const PileTableRow& pile = s.piles[g];
+  const int n = property->increments;
+  // A rotation phi about local z turns the pile axis x toward y: dy/dx = phi at the head, and
+  // the solver's head rotation is -dy/dx.
+  const double theta = -in.rotation;
+  const LateralPileInput asPile{g,   in.deflection, theta, 0.0, 0.0, in.axialForce, 0.0,
+                                in.distributedLoad, nullptr, in.axialForceDistribution};
+  if (ErrorCode rc = setUp(s, asPile, pile, *property, n); rc != kOk) return rc;
+
+  // The row's soil movement: the part of the soil's horizontal movement along the row's
+  // lateral axis, signed. The evaluation is handed deflections relative to it and sees no
+  // movement of its own.
+  solver.rowMovement.fill(0.0);
+  if (m.control.soilMovementOn == 1 && m.soilMovement.nPoints >= 1) {
+    const double c = std::cos(pile.planeSlope);
     for (int k = 1; k <= n + 1; ++k) {
       const int slot = nodeSlot(k);
-      const double y = t.deflectionY[slot];
-      const double z = t.deflectionZ[slot];
-      t.pyDeflection[slot] = std::sqrt(y * y + z * z);
-      t.soilModulus[slot] = 0.0;
-    }
-    if (ErrorCode rc = s.soilModuli(e, pile, SoilModuliStage::Secant); rc != kOk) return rc;
-    // Input curves that stop above a node: the pile counts as one that did not converge.
-    if (ctx.curvesShort) {
-      s.pileFailureFlag = 1;
-      return kOk;
-    }
-    if (movementOn) {
-      for (Direction& d : directions) {
-        for (int k = 1; k <= n + 1; ++k) {
-          const int slot = nodeSlot(k);
-          d.q[slot] = t.soilModulus[slot] * d.movement[slot] + d.w[slot];
-        }
-      }
+      double alongY;
+      double alongZ;
+      soilMovementAt(m.soilMovement, t.x[slot], alongY, alongZ);
+      solver.rowMovement[slot] = c * alongY;
     }
   }
+  t.soilMovementY.fill(0.0);
+  t.soilMovementZ.fill(0.0);
 
-  LateralPileResults& r = solver.results;
-  r.lateralForceY = directionResults(t, directions[0]);
-  r.lateralForceZ = directionResults(t, directions[1]);
-  r.headMomentY = r.y.moment[kHeadSlot];
-  r.headMomentZ = r.z.moment[kHeadSlot];
-  stressesAndRatios(s, property, propertyNumber);
-
-  if (s.printMode == LateralPrintMode::Reporting && solver.plasticHinge) {
-    writeRecord(kReport, "(/,10X,'PLASTIC HINGE IS FORMED IN GROUP',I5)", g);
+  // The first moduli at a straight line from the head deflection down to nothing at the tip.
+  for (int k = 1; k <= n; ++k) {
+    t.pyDeflection[nodeSlot(k)] = in.deflection * (1.0 - static_cast<double>(k - 1) / n);
   }
-  out = {r.lateralForceY, r.lateralForceZ, r.headMomentY, r.headMomentZ};
+  t.pyDeflection[nodeSlot(n + 1)] = 0.0;
+
+  Direction lateral = directionY(t, solver, pile, in.deflection, theta, solver.rowMovement);
+  bool closed = false;
+  if (ErrorCode rc = solvePile(s, pile, *property, g, in.axialForce, {&lateral, 1}, closed);
+      rc != kOk || !closed) {
+    return rc;
+  }
+  out = {solver.results.lateralForceY, solver.results.headMomentY};
   return kOk;
 }
 

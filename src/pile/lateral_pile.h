@@ -32,6 +32,8 @@ enum ConnectionType : int { kPinnedHead = 1, kFixedHead = 2, kRestrainedHead = 3
 enum class SoilModuliStage {
   Initial,  // the moduli a call starts from, before any deflection is known
   Secant,   // the secant moduli at the resultant deflections in `pyDeflection`
+  StraightLine,  // the moduli a plane row starts from: the layer curves at the straight-line
+                 // deflections in `pyDeflection`; with an input curve set, (k-1)·h at node k
 };
 
 /// Fills the soil modulus Es (and the signed soil reaction) of every real node of `e.nodes`
@@ -86,6 +88,7 @@ struct LateralPileSolver {
   Table<int, kNodeSlots> section;
   SlotValues sectionFraction;
   LateralPileResults results;
+  SlotValues rowMovement;  // a plane row's soil movement along its lateral axis, signed
   int iterations;     // solutions made by the last call ("NUMBER OF ITERATIONS IN LLP")
   bool plasticHinge;  // a curvature beyond the last point of its moment-curvature curve
 };
@@ -137,5 +140,29 @@ struct LateralPileForces {
 /// 0 with zero forces. Nothing is allocated; the work is O(n) per direction and iteration.
 ErrorCode analyseLateralPile(LateralPileServices& s, const LateralPileInput& in,
                              LateralPileForces& out);
+
+/// The head of the pile that stands for a row of a plane frame, in the row's local axes.
+struct LateralRowInput {
+  int row;
+  double deflection;  // v: lateral head deflection
+  double rotation;    // phi: head rotation about the local z axis, which turns x toward y
+  double axialForce;  // N, compression positive
+  const PileNodeValues* distributedLoad;  // per length at the nodes; nullptr for none
+  const SlotValues* axialForceDistribution;  // as for a pile in space
+};
+
+struct LateralRowForces {
+  double lateralForce;  // net lateral soil resistance along the pile, less the applied loads
+  double headMoment;    // bending moment at the head
+};
+
+/// The one-direction form of analyseLateralPile for one pile of row `in.row`: the same head,
+/// recursion, tip, nonlinear bending and convergence test on the lateral deflection alone.
+/// The moduli start from one evaluation at deflections falling linearly from v at the head to
+/// nothing at the tip; the p-y evaluation is handed the signed deflection relative to the
+/// soil movement. Results are left in `s.solver` as for a pile in space (the z set zero); the
+/// codes and the non-closure warning are those of analyseLateralPile.
+ErrorCode analyseLateralRow(LateralPileServices& s, const LateralRowInput& in,
+                            LateralRowForces& out);
 
 }  // namespace tavro

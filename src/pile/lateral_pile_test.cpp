@@ -686,6 +686,24 @@ class NodeCache : public LateralPileTest, public ::testing::WithParamInterface<C
     return o;
   }
 
+  /// The pile as one pile of a plane row, head pushed by v and turned by phi.
+  PileOutcome analyseRow(double v, double phi, SoilModuliFunction soil) {
+    PileOutcome o;
+    LateralPileServices s = services(soil);
+    LateralRowForces row{};
+    EXPECT_EQ(analyseLateralRow(s, {1, v, phi, 1.0E5, nullptr, nullptr}, row), kOk);
+    for (int k = 1; k <= nNodes(); ++k) {
+      const int slot = nodeSlot(k);
+      o.deflections.push_back(nodes->deflectionY[slot]);
+      o.moments.push_back(solver->results.y.moment[slot]);
+      o.moduli.push_back(nodes->soilModulus[slot]);
+    }
+    o.iterations = solver->iterations;
+    o.force = row.lateralForce;
+    o.floor = ctx->deflectionFloor;
+    return o;
+  }
+
   static void expectSame(const PileOutcome& a, const PileOutcome& b) {
     EXPECT_EQ(a.deflections, b.deflections);
     EXPECT_EQ(a.moments, b.moments);
@@ -713,6 +731,18 @@ TEST_P(NodeCache, AnalysisDependsNeitherOnTheAnalysisBeforeItNorOnTheFloorItLeft
   analyse(0.8, -0.3, pyCurveModuli);
   ctx->deflectionFloor = 0.01;
   expectSame(analyse(0.1, 0.05, pyCurveModuli), alone);
+}
+
+TEST_P(NodeCache, RowFromTheCacheGivesTheBitsOfComputingEverything) {
+  // The row's first evaluation fills the cache, its iterations and the next analysis of the
+  // same row read it back.
+  soilLayers(GetParam());
+  const PileOutcome computed = analyseRow(-0.4, 0.002, uncachedModuli);
+  ASSERT_GT(computed.iterations, 3);
+  resetPyEvaluation(*ctx, *cache);
+  expectSame(analyseRow(-0.4, 0.002, pyCurveModuli), computed);
+  expectSame(analyseRow(-0.4, 0.002, pyCurveModuli), computed);
+  EXPECT_EQ(ctx->cache.state, PyCacheState::Off);
 }
 
 /// A change between two analyses of pile 1 that its kept node values must not survive.
@@ -1091,6 +1121,263 @@ TEST_F(NonlinearBending, CurvatureBeyondTheCurveFormsAPlasticHinge) {
   printMode = LateralPrintMode::Reporting;
   ASSERT_EQ(solveY(0.02, 0.0), kOk);
   EXPECT_EQ(report(), "\n          PLASTIC HINGE IS FORMED IN GROUP    1\n");
+}
+
+// ---- One pile of a plane row -----------------------------------------------------------------
+
+// Softening springs that know nothing of the solver: k0 before any deflection, then
+// k0 / (1 + |y| / y50) at the deflection handed over.
+constexpr double kSofteningModulus = 200.0;
+constexpr double kSofteningDeflection = 0.01;
+
+ErrorCode softeningModuli(PyEvaluation& e, const PileTableRow&, SoilModuliStage stage) {
+  NodeTable& t = e.nodes;
+  for (int k = 1; k <= t.nNodes(); ++k) {
+    const int slot = nodeSlot(k);
+    const double y = stage == SoilModuliStage::Secant ? std::fabs(t.pyDeflection[slot]) : 0.0;
+    t.soilModulus[slot] = kSofteningModulus / (1.0 + y / kSofteningDeflection);
+    t.soilReaction[slot] = -t.soilModulus[slot] * t.pyDeflection[slot];
+  }
+  return kOk;
+}
+
+// The deflections the first evaluation of the last call was handed, and at which stage.
+SlotValues firstDeflections{};
+SoilModuliStage firstStage = SoilModuliStage::Secant;
+int evaluations = 0;
+
+ErrorCode recordingModuli(PyEvaluation& e, const PileTableRow& pile, SoilModuliStage stage) {
+  if (evaluations++ == 0) {
+    firstDeflections = e.nodes.pyDeflection;
+    firstStage = stage;
+  }
+  return softeningModuli(e, pile, stage);
+}
+
+class LateralRowTest : public LateralPileTest {
+ protected:
+  ErrorCode solveRow(double v, double phi, double axial = 0.0,
+                     SoilModuliFunction soil = softeningModuli,
+                     const PileNodeValues* load = nullptr) {
+    LateralPileServices s = services(soil);
+    return analyseLateralRow(s, {1, v, phi, axial, load, nullptr}, rowForces);
+  }
+  /// What the row leaves behind, to compare with a pile in space.
+  struct Along {
+    std::vector<double> y, moment, shear, reaction, stress;
+    int iterations;
+  };
+  Along along() const {
+    Along a{{}, {}, {}, {}, {}, solver->iterations};
+    for (int k = 1; k <= nNodes(); ++k) {
+      const int slot = nodeSlot(k);
+      a.y.push_back(y(k));
+      a.moment.push_back(solver->results.y.moment[slot]);
+      a.shear.push_back(solver->results.y.shear[slot]);
+      a.reaction.push_back(solver->results.y.soilReaction[slot]);
+      a.stress.push_back(solver->results.totalStress[slot]);
+    }
+    return a;
+  }
+  LateralRowForces rowForces{};
+};
+
+struct RowCase {
+  const char* what;
+  int connection;
+  double spring;
+  double v;
+  double phi;
+  double axial;
+  bool loaded;
+};
+const RowCase kRowCases[] = {
+    {"pinned head pushed", kPinnedHead, 0.0, 0.02, 0.0, 0.0, false},
+    {"pinned head pulled back", kPinnedHead, 0.0, -0.03, 0.0, 0.0, false},
+    {"fixed head turned", kFixedHead, 0.0, 0.0, 0.002, 0.0, false},
+    {"fixed head pushed and turned back", kFixedHead, 0.0, 0.02, -0.001, 3000.0, false},
+    {"restrained head", kRestrainedHead, 4.0E6, 0.015, 0.0005, 1500.0, false},
+    {"fixed head under a distributed load", kFixedHead, 0.0, 0.01, 0.0, 0.0, true},
+};
+
+TEST_F(LateralRowTest, RowIsThePileInSpaceWithItsSecondDirectionAtRest) {
+  // The same recursion, head and tip rows on the same moduli: the row gives the bits of the
+  // pile whose z direction stays at rest (|y| is exactly sqrt(y² + 0²)). The row's rotation
+  // phi turns the pile axis toward y, which the pile in space takes as thetaY = -phi.
+  PileNodeValues load{};
+  for (int k = 1; k <= 51; ++k) load[k] = 2.0 + 0.1 * k;
+  for (const RowCase& c : kRowCases) {
+    SCOPED_TRACE(c.what);
+    elasticPile(50, kLength, kEI);
+    pileRow(c.connection, c.spring);
+    const PileNodeValues* w = c.loaded ? &load : nullptr;
+    ASSERT_EQ(solve({1, c.v, -c.phi, 0.0, 0.0, c.axial, 0.0, w, nullptr, nullptr},
+                    softeningModuli),
+              kOk);
+    const LateralPileForces pile = forces;
+    const Along inSpace = along();
+    EXPECT_GT(inSpace.iterations, 2);  // the springs soften: the iteration has work to do
+    ASSERT_EQ(solveRow(c.v, c.phi, c.axial, softeningModuli, w), kOk);
+    EXPECT_EQ(failureFlag, 0);
+    EXPECT_EQ(rowForces.lateralForce, pile.lateralForceY);
+    EXPECT_EQ(rowForces.headMoment, pile.headMomentY);
+    const Along row = along();
+    EXPECT_EQ(row.iterations, inSpace.iterations);
+    EXPECT_EQ(row.y, inSpace.y);
+    EXPECT_EQ(row.moment, inSpace.moment);
+    EXPECT_EQ(row.shear, inSpace.shear);
+    EXPECT_EQ(row.reaction, inSpace.reaction);
+    EXPECT_EQ(row.stress, inSpace.stress);
+    for (int k = 1; k <= nNodes(); ++k) {
+      EXPECT_EQ(nodes->deflectionZ[nodeSlot(k)], 0.0);
+      EXPECT_EQ(solver->results.z.moment[nodeSlot(k)], 0.0);
+    }
+  }
+}
+
+TEST_F(LateralRowTest, RowThatDoesNotCloseWarnsWithItsNumber) {
+  elasticPile(20, kLength, kEI);
+  pileRow(kFixedHead);
+  piles->NPILES = 3;
+  piles->rows[3] = piles->rows[1];
+  m->current.maxPileIterations = 1;
+  LateralPileServices s = services(softeningModuli);
+  ASSERT_EQ(analyseLateralRow(s, {3, 0.02, 0.0, 0.0, nullptr, nullptr}, rowForces), kOk);
+  EXPECT_EQ(failureFlag, 1);
+  EXPECT_EQ(rowForces.lateralForce, 0.0);
+  const std::string warning =
+      "\n\n     ** WARNING **  NO CLOSURE OF A LLP AFTER     1  ITERATIONS"
+      "          PILE GROUP    3\n";
+  EXPECT_EQ(report(), warning);
+  EXPECT_EQ(status(), warning);
+}
+
+TEST_F(LateralRowTest, FixedHeadTakesTheSlopeOfTheCapRotation) {
+  // A rigid rotation phi about z carries a point x down the pile by phi·x along y.
+  elasticPile(50, kLength, kEI);
+  pileRow(kFixedHead);
+  ASSERT_EQ(solveRow(0.0, 0.003), kOk);
+  EXPECT_NEAR(solver->results.y.slope[kHeadSlot], 0.003, 1.0E-15);
+  EXPECT_GT(y(2), 0.0);
+}
+
+TEST_F(LateralRowTest, RowOnLayerCurvesAgreesWithThePileInSpace) {
+  // On the p-y curves of the layers the two start from different moduli (the subgrade modulus,
+  // the straight line) and meet at the same converged solution, to the deflection tolerance.
+  layeredSoilPile(kFixedHead);
+  m->current.pileDeflectionTolerance = 1.0E-11;
+  for (const auto& [v, phi] : {std::pair{0.5, 0.0}, std::pair{0.3, -0.004}}) {
+    SCOPED_TRACE(v);
+    ASSERT_EQ(solve({1, v, -phi, 0.0, 0.0, 100.0, 0.0, nullptr, nullptr, nullptr},
+                    pyCurveModuli),
+              kOk);
+    const LateralPileForces pile = forces;
+    const Along inSpace = along();
+    ASSERT_EQ(solveRow(v, phi, 100.0, pyCurveModuli), kOk);
+    EXPECT_EQ(failureFlag, 0);
+    EXPECT_NEAR(rowForces.lateralForce, pile.lateralForceY,
+                1.0E-7 * std::fabs(pile.lateralForceY));
+    EXPECT_NEAR(rowForces.headMoment, pile.headMomentY, 1.0E-7 * std::fabs(pile.headMomentY));
+    const Along row = along();
+    for (int k = 0; k < nNodes(); ++k) EXPECT_NEAR(row.y[k], inSpace.y[k], 1.0E-9) << k;
+  }
+}
+
+TEST_F(LateralRowTest, ReversedHeadGivesTheReversedRow) {
+  // Signed deflections to the curves: pushing the head back reverses every result exactly.
+  layeredSoilPile(kRestrainedHead, 1.0E9);
+  ASSERT_EQ(solveRow(0.4, 0.002, 50.0, pyCurveModuli), kOk);
+  const LateralRowForces ahead = rowForces;
+  const Along forward = along();
+  EXPECT_GT(ahead.lateralForce, 0.0);
+  ASSERT_EQ(solveRow(-0.4, -0.002, 50.0, pyCurveModuli), kOk);
+  EXPECT_EQ(rowForces.lateralForce, -ahead.lateralForce);
+  EXPECT_EQ(rowForces.headMoment, -ahead.headMoment);
+  const Along back = along();
+  for (int k = 0; k < nNodes(); ++k) {
+    EXPECT_EQ(back.y[k], -forward.y[k]) << k;
+    EXPECT_EQ(back.reaction[k], -forward.reaction[k]) << k;
+  }
+}
+
+TEST_F(LateralRowTest, FirstEvaluationSeesTheStraightLineFromTheHead) {
+  for (const double v : {0.8, -0.25}) {
+    SCOPED_TRACE(v);
+    elasticPile(8, kLength, kEI);
+    pileRow(kPinnedHead);
+    evaluations = 0;
+    ASSERT_EQ(solveRow(v, 0.0, 0.0, recordingModuli), kOk);
+    EXPECT_EQ(firstStage, SoilModuliStage::StraightLine);
+    // v, 7v/8, ... v/8 down to the last node above the tip, and nothing at the tip.
+    for (int k = 1; k <= 8; ++k) {
+      EXPECT_DOUBLE_EQ(firstDeflections[nodeSlot(k)], v * (9 - k) / 8.0) << k;
+    }
+    EXPECT_EQ(firstDeflections[nodeSlot(9)], 0.0);
+  }
+}
+
+TEST_F(LateralRowTest, RowOnAnInputCurveSetStartsFromTheDistanceBelowTheHead) {
+  elasticPile(10, kLength, kEI);
+  pileRow(kFixedHead);
+  m->control.userPyCurvesOn = 1;
+  piles->rows[1].pyCurveSet = 1;
+  nodes->nIncrements = 10;
+  nodes->spacing = kLength / 10;
+  nodes->soilModulus.fill(-1.0);
+  PyEvaluation e{*m, *profile, *ctx, *cache, *nodes};
+  ASSERT_EQ(pyCurveModuli(e, piles->rows[1], SoilModuliStage::StraightLine), kOk);
+  for (int k = 1; k <= 11; ++k) EXPECT_EQ(nodes->soilModulus[nodeSlot(k)], 12.0 * (k - 1)) << k;
+}
+
+class RowSoilMovement : public LateralRowTest {
+ protected:
+  void uniformMovement(double alongY) {
+    m->control.soilMovementOn = 1;
+    m->soilMovement.nPoints = 2;
+    m->soilMovement.points[1] = {0.0, alongY, 0.0};
+    m->soilMovement.points[2] = {1200.0, alongY, 0.0};
+  }
+};
+
+TEST_F(RowSoilMovement, SoilMovingEitherWayGivesMirroredResults) {
+  // The curve is read at |y - ys|: soil moving back gives the mirror of soil moving ahead.
+  layeredSoilPile(kFixedHead);
+  uniformMovement(0.3);
+  ASSERT_EQ(solveRow(0.0, 0.0, 0.0, pyCurveModuli), kOk);
+  const LateralRowForces ahead = rowForces;
+  const Along forward = along();
+  EXPECT_LT(ahead.lateralForce, 0.0);  // the soil drags the held head along with it
+  uniformMovement(-0.3);
+  ASSERT_EQ(solveRow(0.0, 0.0, 0.0, pyCurveModuli), kOk);
+  EXPECT_EQ(rowForces.lateralForce, -ahead.lateralForce);
+  EXPECT_EQ(rowForces.headMoment, -ahead.headMoment);
+  const Along back = along();
+  for (int k = 0; k < nNodes(); ++k) EXPECT_EQ(back.y[k], -forward.y[k]) << k;
+
+  // A head held where the soil has gone: the pile moves with it and no soil pushes on it (to
+  // the deflection tolerance of the iteration).
+  double largest = 0.0;
+  for (double p : forward.reaction) largest = std::max(largest, std::fabs(p));
+  ASSERT_EQ(solveRow(-0.3, 0.0, 0.0, pyCurveModuli), kOk);
+  const Along held = along();
+  for (int k = 0; k < nNodes(); ++k) {
+    EXPECT_NEAR(held.y[k], -0.3, 1.0E-6) << k;
+    EXPECT_NEAR(held.reaction[k], 0.0, 1.0E-6 * largest) << k;
+  }
+}
+
+TEST_F(RowSoilMovement, BatteredRowTakesTheMovementAcrossItsAxis) {
+  elasticPile(10, kLength, kEI);
+  pileRow(kPinnedHead);
+  piles->rows[1].planeSlope = kPi / 3.0;  // the lateral axis is (-sin, cos) in (X, Y)
+  uniformMovement(0.04);
+  m->current.maxPileIterations = 1;
+  ASSERT_EQ(solveRow(0.0, 0.0), kOk);
+  for (int k = 1; k <= nNodes(); ++k) {
+    EXPECT_NEAR(solver->rowMovement[nodeSlot(k)], 0.5 * 0.04, 1.0E-15) << k;
+    EXPECT_EQ(nodes->soilMovementY[nodeSlot(k)], 0.0) << k;
+    EXPECT_EQ(nodes->soilMovementZ[nodeSlot(k)], 0.0) << k;
+  }
 }
 
 }  // namespace
