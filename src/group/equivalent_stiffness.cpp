@@ -1,7 +1,6 @@
 #include "group/equivalent_stiffness.h"
 
 #include <algorithm>
-#include <cmath>
 #include <tuple>
 
 #include "pile/lateral_pile.h"
@@ -208,19 +207,13 @@ Matrix3 linearRowHeadStiffness(const PileBeam& beam, int connection, double spri
   return s;
 }
 
-Matrix3 rowStiffnessAtOrigin(double alpha, double x, double y, double multiplicity,
-                             const Matrix3& S) {
-  const double c = std::cos(alpha);
-  const double sn = std::sin(alpha);
-  // M carries the head's axial, lateral and rotational forces to the origin; its transpose
-  // gives the head's displacements from the cap's.
-  const double M[3][3] = {{c, -sn, 0.0}, {sn, c, 0.0}, {x * sn - y * c, x * c + y * sn, 1.0}};
+Matrix3 rowStiffnessAtOrigin(const Matrix3& T, double multiplicity, const Matrix3& S) {
   Matrix3 k{};
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
       double sum = 0.0;
       for (int p = 0; p < 3; ++p) {
-        for (int q = 0; q < 3; ++q) sum += M[i][p] * S[p * 3 + q] * M[j][q];
+        for (int q = 0; q < 3; ++q) sum += T[p * 3 + i] * S[p * 3 + q] * T[q * 3 + j];
       }
       k[i * 3 + j] = multiplicity * sum;
     }

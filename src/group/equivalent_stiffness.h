@@ -54,19 +54,15 @@ Matrix6 linearPileHeadStiffness(const PileBeam& beam, const PileTableRow& pile, 
 /// The stiffness at the cap origin of a pile whose head stiffness is S (local axes): Hᵀ·Tᵀ·S·T·H.
 Matrix6 stiffnessAtOrigin(const PileTransformation& t, const Matrix6& S);
 
-/// A 3×3 matrix of the plane, row-major: axial (or vertical), lateral (or horizontal), rotation.
-using Matrix3 = std::array<double, 9>;
-
 /// The plane form of the head stiffness for a pile of a two-dimensional row: the y plane of
 /// every element with its axial terms, the springs on the lateral freedom, the rotation released
 /// or eased by `connection` and `spring`, the axial stiffness at (1, 1).
 Matrix3 linearRowHeadStiffness(const PileBeam& beam, int connection, double spring,
                                bool withAxialForce);
 
-/// The contribution at the cap origin of a row of `multiplicity` piles at head (x, y) with the
-/// angle alpha: M·S·Mᵀ·multiplicity, where M carries head forces to the origin and Mᵀ gives the
-/// head displacements from the cap's.
-Matrix3 rowStiffnessAtOrigin(double alpha, double x, double y, double multiplicity,
-                             const Matrix3& S);
+/// The contribution at the cap origin of a row of `multiplicity` piles whose head stiffness is
+/// S, with T the row's transformation (head displacements T·D, forces at the origin Tᵀ·f):
+/// Tᵀ·S·T·multiplicity.
+Matrix3 rowStiffnessAtOrigin(const Matrix3& T, double multiplicity, const Matrix3& S);
 
 }  // namespace tavro

@@ -269,7 +269,14 @@ TEST(RowStiffnessAtOrigin, LeverArmsOfTheHeadAndTheNumberOfPiles) {
   Matrix3 s{};
   s[0] = ka;
   s[4] = kl;
-  const Matrix3 k = rowStiffnessAtOrigin(0.0, 48.0, 90.0, 4.0, s);
+  // T of a row at (x, y) with the batter alpha (c, s its cosine and sine): rows (c, s,
+  // x·s - y·c), (-s, c, x·c + y·s), (0, 0, 1).
+  const auto rowT = [](double alpha, double x, double y) {
+    const double c = std::cos(alpha);
+    const double sn = std::sin(alpha);
+    return Matrix3{c, sn, x * sn - y * c, -sn, c, x * c + y * sn, 0.0, 0.0, 1.0};
+  };
+  const Matrix3 k = rowStiffnessAtOrigin(rowT(0.0, 48.0, 90.0), 4.0, s);
   const Matrix3 expected = {4.0 * ka,         0.0,           -4.0 * ka * 90.0,
                             0.0,              4.0 * kl,      4.0 * kl * 48.0,
                             -4.0 * ka * 90.0, 4.0 * kl * 48.0,
@@ -279,7 +286,7 @@ TEST(RowStiffnessAtOrigin, LeverArmsOfTheHeadAndTheNumberOfPiles) {
   const double alpha = 0.25;
   Matrix3 axial{};
   axial[0] = ka;
-  const Matrix3 turned = rowStiffnessAtOrigin(alpha, 0.0, 0.0, 1.0, axial);
+  const Matrix3 turned = rowStiffnessAtOrigin(rowT(alpha, 0.0, 0.0), 1.0, axial);
   EXPECT_NEAR(turned[0], ka * std::cos(alpha) * std::cos(alpha), 1.0E-9 * ka);
   EXPECT_NEAR(turned[1], ka * std::cos(alpha) * std::sin(alpha), 1.0E-9 * ka);
   EXPECT_NEAR(turned[4], ka * std::sin(alpha) * std::sin(alpha), 1.0E-9 * ka);

@@ -14,6 +14,7 @@
 #include "model/analysis_model.h"
 #include "model/node_table.h"
 #include "model/pile_table.h"
+#include "model/vector6.h"
 #include "soil/soil_profile.h"
 
 namespace tavro {
@@ -21,11 +22,6 @@ namespace tavro {
 /// A node of a row below the bottom of the deepest soil layer.
 inline constexpr ErrorCode kRowBelowDeepestLayer = 13;
 
-/// Three components in the plane: (X, Y, rotation about Z) or (axial, lateral, rotation) for
-/// displacements, (force X, force Y, moment about Z) or (axial, lateral, moment) for forces.
-using Vector3 = std::array<double, 3>;
-/// Row-major 3 × 3.
-using Matrix3 = std::array<double, 9>;
 
 /// T of the row: the local head displacement (u, v, phi) = T·D for the cap displacement D at
 /// the origin, and a local head force f acts on the cap origin as Tᵀ·f. Rows: the pile axis
