@@ -683,7 +683,6 @@ ErrorCode pyCurveModuli(PyEvaluation& e, const PileTableRow& pile, SoilModuliSta
   return kOk;
 }
 
-
 ErrorCode analyseLateralPile(LateralPileServices& s, const LateralPileInput& in,
                              LateralPileForces& out) {
   out = {0.0, 0.0, 0.0, 0.0};
