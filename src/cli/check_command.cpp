@@ -12,6 +12,8 @@
 #include "input/input_reader.h"
 #include "io/channels.h"
 #include "io/free_format_input.h"
+#include "pile/axial_torsional.h"
+#include "plane/pile_rows.h"
 
 namespace tavro::cli {
 namespace {
@@ -198,7 +200,8 @@ void pileWarnings(const AnalysisModel& m, std::vector<std::string>& out) {
   const bool layers = m.nSoilLayers >= 1;
   const double soilTop = layers ? m.soilLayers[1].xTop : 0.0;
   const double deepest = layers ? m.soilLayers[m.nSoilLayers].xBottom : 0.0;
-  const int lengthCode = m.control.analysisType == 2 ? 13 : 3;
+  const ErrorCode lengthCode =
+      m.control.analysisType == 2 ? kRowBelowDeepestLayer : kPileBelowDeepestLayer;
   std::vector<bool> clayWarned(m.nPileProperties + 1, false);
   for (const PileLook& p : pileLooks(m)) {
     if (p.fromHorizontal < kSteepestWarnedAngle) {
@@ -234,8 +237,11 @@ void pileWarnings(const AnalysisModel& m, std::vector<std::string>& out) {
     const int layer = layerAt(m, firstSoilX);
     if (layer == 0 || !isClay(m.soilLayers[layer].type) || clayWarned[p.property]) continue;
     if (prop.increments >= kClayElementsAdvised) continue;
+    // Clay without strength at the ground resists like sand, from zero.
     const SoilLayer& s = m.soilLayers[layer];
-    const double cohesion = s.points[1][2];
+    const double thickness = s.xBottom - s.xTop;
+    const double share = thickness > 0.0 ? (firstSoilX - s.xTop) / thickness : 0.0;
+    const double cohesion = s.points[1][2] + share * (s.points[2][2] - s.points[1][2]);
     if (cohesion <= 0.0) continue;
     clayWarned[p.property] = true;
     out.push_back("pile property " + std::to_string(p.property) + " has " +
