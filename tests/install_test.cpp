@@ -86,13 +86,13 @@ TEST(Install, TheTreeInTheUsualPlacesAndTheInstalledCommandRuns) {
                      "  return entries[0] != 0 && entries[1] != 0 ? 0 : 1;\n"
                      "}\n");
   const fs::path lib = prefix / TAVRO_INSTALL_LIBDIR;
-  ASSERT_EQ(shell("cc -std=c99 -Wall -Werror -I'" + (prefix / TAVRO_INSTALL_INCLUDEDIR).string() +
-                      "' '" + (dir.path() / "front.c").string() + "' -L'" + lib.string() +
-                      "' -Wl,-rpath,'" + lib.string() + "' -ltavro -o '" +
-                      (dir.path() / "front").string() + "'",
-                  log),
-            0)
-      << testing::readFile(log.string());
+  const std::string compile = std::string("cc ") + TAVRO_INSTALL_TEST_CFLAGS +
+                              " -std=c99 -Wall -Werror -I'" +
+                              (prefix / TAVRO_INSTALL_INCLUDEDIR).string() + "' '" +
+                              (dir.path() / "front.c").string() + "' -L'" + lib.string() +
+                              "' -Wl,-rpath,'" + lib.string() + "' -ltavro -o '" +
+                              (dir.path() / "front").string() + "'";
+  ASSERT_EQ(shell(compile, log), 0) << testing::readFile(log.string());
   EXPECT_EQ(shell("'" + (dir.path() / "front").string() + "'", log), 0)
       << testing::readFile(log.string());
 }
