@@ -75,6 +75,27 @@ TEST(Install, TheTreeInTheUsualPlacesAndTheInstalledCommandRuns) {
             0)
       << testing::readFile(log.string());
   EXPECT_NE(testing::readFile(log.string()).find("-F _tavro tavro"), std::string::npos);
+  // And completes what is typed: the commands, then the options of run.
+  struct Completion {
+    const char* words;  // the words typed, the last one being completed
+    const char* expected;
+  };
+  const Completion completions[] = {
+      {"tavro r", "run"},
+      {"tavro ch", "check"},
+      {"tavro run pier.inp --qu", "--quiet"},
+      {"tavro run pier.inp --th", "--threads"},
+  };
+  const std::string completionFile =
+      (prefix / TAVRO_INSTALL_DATADIR / "bash-completion" / "completions" / "tavro").string();
+  for (const Completion& c : completions) {
+    const std::string script = "source '" + completionFile + "'; COMP_WORDS=(" + c.words +
+                               "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _tavro; "
+                               "echo \"${COMPREPLY[*]}\"";
+    testing::writeFile((dir.path() / "complete.sh").string(), script);
+    ASSERT_EQ(shell("bash '" + (dir.path() / "complete.sh").string() + "'", log), 0);
+    EXPECT_EQ(testing::readFile(log.string()), std::string(c.expected) + "\n") << c.words;
+  }
 
   // A C program compiles against the installed header and links the installed library: the
   // header is C, and the library exports the entry under both names it declares.
