@@ -42,8 +42,8 @@ TEST(PileLengthOrder, TipBelowTheDeepestLayerEndsWithTheLengthCheck) {
   const Case cases[] = {
       {"pile_group_3d", "180.0 1200.0\n", "180.0 600.0\n", "the tip 240 in below the layers", 3},
       {"pile_group_3d", "180.0 1200.0\n", "180.0 839.0\n", "only the tip node below the layers", 3},
-      {"pile_group_3d", "180.0 1200.0\n", "180.0 840.0\n", "the tip on the bottom of the layers", 0},
-      {"abutment_2d", "120.0 720.0\n", "120.0 500.0\n", "rows of piles 100 in below the layers", 13},
+      {"pile_group_3d", "180.0 1200.0\n", "180.0 840.0\n", "tip on the bottom of the layers", 0},
+      {"abutment_2d", "120.0 720.0\n", "120.0 500.0\n", "rows 100 in below the layers", 13},
   };
   for (const Case& c : cases) {
     const testing::ExampleRun r =

@@ -116,7 +116,7 @@ std::string optionalText(const ControlParameters& c) {
 
 constexpr double kDegree = 3.141592653589793 / 180.0;
 /// The smallest angle between a pile axis and the horizontal that passes without a warning.
-constexpr double kSteepestWarnedAngle = 45.0;
+constexpr double kLeastAngleFromHorizontal = 45.0;
 /// Fewer elements than this in clay at the ground surface give head deflections more than a
 /// few per cent too large.
 constexpr int kClayElementsAdvised = 50;
@@ -127,6 +127,11 @@ std::string number(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", value);
   return text;
+}
+
+/// The angle in degrees between the horizontal and an axis whose vertical component is `sine`.
+double degreesFromHorizontal(double sine) {
+  return std::asin(std::min(1.0, std::fabs(sine))) / kDegree;
 }
 
 bool samePlace(double a, double b) {
@@ -157,7 +162,7 @@ std::vector<PileLook> pileLooks(const AnalysisModel& m) {
       p.ground = r.ground;
       p.property = r.property;
       p.ownCurves = m.control.userPyCurvesOn == 1 && r.pyCurveSet > 0;
-      p.fromHorizontal = std::asin(std::min(1.0, std::fabs(std::cos(r.slope * kDegree)))) / kDegree;
+      p.fromHorizontal = degreesFromHorizontal(std::cos(r.slope * kDegree));
       p.angles = "slope " + number(r.slope) + "; a vertical row has slope 0";
     } else {
       const PileGroup& g = m.pileGroups[i];
@@ -165,7 +170,7 @@ std::vector<PileLook> pileLooks(const AnalysisModel& m) {
       p.ground = g.ground;
       p.property = g.property;
       p.ownCurves = m.control.userPyCurvesOn == 1 && g.pyCurveSet > 0;
-      p.fromHorizontal = std::asin(std::min(1.0, std::fabs(std::sin(g.beta * kDegree)))) / kDegree;
+      p.fromHorizontal = degreesFromHorizontal(std::sin(g.beta * kDegree));
       p.angles = "alpha " + number(g.alpha) + ", beta " + number(g.beta) +
                  "; beta is the angle below the horizontal, 90 for a vertical pile";
     }
@@ -204,7 +209,7 @@ void pileWarnings(const AnalysisModel& m, std::vector<std::string>& out) {
       m.control.analysisType == 2 ? kRowBelowDeepestLayer : kPileBelowDeepestLayer;
   std::vector<bool> clayWarned(m.nPileProperties + 1, false);
   for (const PileLook& p : pileLooks(m)) {
-    if (p.fromHorizontal < kSteepestWarnedAngle) {
+    if (p.fromHorizontal < kLeastAngleFromHorizontal) {
       char angle[32];
       std::snprintf(angle, sizeof angle, "%.1f", p.fromHorizontal);
       out.push_back(p.name + ": the axis lies " + angle + " degrees from the horizontal (" +

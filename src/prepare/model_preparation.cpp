@@ -86,7 +86,8 @@ void copyPileRow(AnalysisModel& m, int i, PileTableRow& row) {
 }  // namespace
 
 ErrorCode checkPileTips(const AnalysisModel& m, const PileTable& piles, const SoilProfile& soil) {
-  const ErrorCode fatalCode = isThreeDimensional(m) ? kPileBelowDeepestLayer : kRowBelowDeepestLayer;
+  const ErrorCode fatalCode =
+      isThreeDimensional(m) ? kPileBelowDeepestLayer : kRowBelowDeepestLayer;
   NodeTable nodes{};
   for (int g = 1; g <= piles.NPILES; ++g) {
     if (ErrorCode rc = checkPileLength(m, piles, soil, g, nodes, fatalCode); rc != kOk) return rc;
