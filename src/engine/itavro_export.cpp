@@ -2,6 +2,8 @@
 #include <cstdint>
 
 #include "engine/itavro.h"
+// The installed C header: its declarations must agree with the definitions below.
+#include "tavro.h"
 
 extern "C" {
 

@@ -6,6 +6,9 @@
 #include "group/pile_geometry.h"
 #include "group/reduction_factors.h"
 #include "io/numeric.h"
+#include "model/node_table.h"
+#include "pile/axial_torsional.h"
+#include "plane/pile_rows.h"
 #include "prepare/input_echo.h"
 #include "soil/load_transfer.h"
 #include "soil/torque_curve.h"
@@ -81,6 +84,16 @@ void copyPileRow(AnalysisModel& m, int i, PileTableRow& row) {
 }
 
 }  // namespace
+
+ErrorCode checkPileTips(const AnalysisModel& m, const PileTable& piles, const SoilProfile& soil) {
+  const ErrorCode fatalCode =
+      isThreeDimensional(m) ? kPileBelowDeepestLayer : kRowBelowDeepestLayer;
+  NodeTable nodes{};
+  for (int g = 1; g <= piles.NPILES; ++g) {
+    if (ErrorCode rc = checkPileLength(m, piles, soil, g, nodes, fatalCode); rc != kOk) return rc;
+  }
+  return kOk;
+}
 
 double groundSurfaceOf(const AnalysisModel& m) {
   return m.nSoilLayers >= 1 ? m.soilLayers[1].xTop : 0.0;
@@ -187,6 +200,9 @@ ErrorCode prepareModel(AnalysisModel& m, const PreparedTables& tables) {
   buildSoilProfile(m, m.PI, tables.soil);
   if (ErrorCode rc = echoSoil(m, piles, tables.soil); rc != kOk) return rc;
   echoPyCurveTables(m);
+  // A pile reaching below the layers stops the run here: the curves generated next would look
+  // for soil values below the layers and end it with an error about the missing value instead.
+  if (ErrorCode rc = checkPileTips(m, piles, tables.soil); rc != kOk) return rc;
 
   // Table H: the heading and the user curves, the load-settlement curves generated for the
   // pile properties, then those curves. A generation error ends the echo after the user curves.

@@ -46,6 +46,11 @@ void keepPlaneGeometry(const AnalysisModel& m, PileTable& piles);
 /// radians.
 void convertPileAngles(const AnalysisModel& m, PileTable& piles);
 
+/// Before the generated load-settlement curves: the length check of every pile (row) against the
+/// deepest soil layer, which writes its fatal error and returns 3 (13 for the rows of a
+/// two-dimensional run) for the first pile whose nodes reach below it.
+ErrorCode checkPileTips(const AnalysisModel& m, const PileTable& piles, const SoilProfile& soil);
+
 // Table E: buildSectionProperties, beside the section properties (model/pile_table.h).
 
 // ---- The pass -----------------------------------------------------------------------------
