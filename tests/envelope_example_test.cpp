@@ -4,16 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/itavro.h"
+#include "protocol/status.h"
 #include "test_support.h"
 
 namespace tavro {
@@ -276,22 +274,15 @@ TEST(EnvelopeExample, AStoppedRunEndsWithTheSummaryHeadingAndTheWorkFileSoFar) {
                  loadCase("THREE", 1.0) + loadCase("FOUR", 1.0) + loadCase("FIVE", 1.0) +
                  loadCase("SIX", 1.0),
              "1 1 0 1 0\n" + kOnes + "\n" + combination("ALL", 1, 1.0));
-  // The stop request is placed once the first case has finished: the run stops at one of the
-  // checks that follow, well before the last case however late the request lands.
-  std::atomic<bool> done = false;
-  std::thread stopper([&] {
-    const std::string progress = dir.file("pile_group_3d.prg");
-    while (!done) {
-      if (testing::readFile(progress).find("  1/  6 FINISHED") != std::string::npos) {
-        testing::writeFile(dir.file("pile_group_3d.stp"), "1\n");
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+  // The checks see a stop request once the first case has finished: the run stops at the
+  // check that follows it, whatever the machine's load.
+  static std::string progress;
+  progress = dir.file("pile_group_3d.prg");
+  setStopRequestProbe([] {
+    return testing::readFile(progress).find("  1/  6 FINISHED") != std::string::npos;
   });
   const int rc = runItavro();
-  done = true;
-  stopper.join();
+  setStopRequestProbe(nullptr);
   ASSERT_EQ(rc, 4);
 
   const std::vector<std::string> work = testing::readLines(dir.file("pile_group_3d.lcs"));

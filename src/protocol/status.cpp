@@ -59,9 +59,14 @@ constexpr OwnMessage kOwnMessages[] = {
     {kInternalError, "    * INTERNAL ERROR *"},
 };
 
+StopRequestProbe stopProbe = nullptr;
+
 }  // namespace
 
+void setStopRequestProbe(StopRequestProbe probe) { stopProbe = probe; }
+
 bool stopRequested() {
+  if (stopProbe != nullptr) return stopProbe();
   const std::string& path = runFiles().fileOf(kStopRequestFile);
   FreeFormatInput in;
   if (path.empty() || !in.load(path)) return false;

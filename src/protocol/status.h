@@ -13,6 +13,11 @@ namespace tavro {
 /// or anything that does not read as an integer counts as no request.
 bool stopRequested();
 
+/// Replaces the stop-request file by a function the checks ask instead, for a program that
+/// embeds the engine or a test that must stop a run at a known check; nullptr restores the file.
+using StopRequestProbe = bool (*)();
+void setStopRequestProbe(StopRequestProbe probe);
+
 /// Rewrites the progress file so that it holds only `records` (complete lines): they are
 /// written to a temporary file in the same folder, which then replaces the progress file, so
 /// that a reader always finds a whole record. Failures are ignored: the file is optional.
