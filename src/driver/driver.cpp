@@ -5,6 +5,7 @@
 #include "driver/envelope_store.h"
 #include "group/cap_equilibrium.h"
 #include "group/pile_evaluation.h"
+#include "plane/cap_equilibrium_2d.h"
 #include "io/channels.h"
 #include "protocol/run_files.h"
 #include "protocol/status.h"
@@ -20,6 +21,12 @@ namespace {
 ErrorCode rigidCapSolver(const CapAnalysis& a) {
   return solveRigidCap(a.model, a.piles, a.pileLoads, a.kind == kCombinationAnalysis, a.number,
                        a.capLoad, a.recorder);
+}
+
+// The load of a plane frame comes as (vertical, horizontal, moment) in the first three places.
+ErrorCode planeCapSolver(const CapAnalysis& a) {
+  return solvePlaneCap(a.model, a.piles, a.pileLoads, a.kind == kCombinationAnalysis, a.number,
+                       {a.capLoad[0], a.capLoad[1], a.capLoad[2]}, a.recorder);
 }
 
 ErrorCode notAvailable(std::string_view piece);
@@ -79,7 +86,6 @@ ErrorCode notAvailable(std::string_view piece) {
   return kNotAvailable;
 }
 
-ErrorCode noPlaneSolver(const CapAnalysis&) { return notAvailable("TWO-DIMENSIONAL ANALYSIS"); }
 ErrorCode noFlexibleCap(const CapAnalysis&) { return notAvailable("FLEXIBLE PILE CAP"); }
 ErrorCode noStiffnessEstimation(const CapAnalysis&, CapSolver) {
   return notAvailable("PILE CAP STIFFNESS ESTIMATION");
@@ -87,7 +93,7 @@ ErrorCode noStiffnessEstimation(const CapAnalysis&, CapSolver) {
 
 constexpr AnalysisSeams kSeamsOfThisVersion = {
     rigidCapSolver,
-    noPlaneSolver,
+    planeCapSolver,
     noFlexibleCap,
     noStiffnessEstimation,
     resetEnvelopeStore,
