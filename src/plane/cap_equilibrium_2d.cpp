@@ -7,6 +7,7 @@
 #include "group/cap_increments.h"
 #include "io/channels.h"
 #include "io/numeric.h"
+#include "plane/legacy_echo_2d.h"
 #include "plane/pile_rows.h"
 #include "plane/plane_cap_tables.h"
 #include "protocol/run_files.h"
@@ -263,7 +264,10 @@ ErrorCode solveCapEquilibrium2D(PileEvaluationServices& s, const CapCase& c, Cap
 
 ErrorCode solvePlaneCap(AnalysisModel& m, const PileTable& piles, const PileLoads& loads,
                         bool combination, int number, const Vector3& load,
-                        const ResultRecorder* recorder) {
+                        const ResultRecorder* recorder, int legacyEcho) {
+  if (wantsLegacyEcho2D(legacyEcho)) {
+    writeLegacyEcho2D(m, piles, legacyEcho, runFiles().version);
+  }
   PileEvaluationServices s{m,
                            piles,
                            loads,

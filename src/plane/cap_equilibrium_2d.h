@@ -48,9 +48,11 @@ PlaneCapPassive planeCapPassive(double dY, double capReaction, double groundOffs
 /// and the case status log), 4 on a stop request, or the code of a row evaluation.
 ErrorCode solveCapEquilibrium2D(PileEvaluationServices& s, const CapCase& c, CapSolution& out);
 
-/// The same on the process-wide tables of the run, for the load (V, H, M) at the origin.
+/// The same on the process-wide tables of the run, for the load (V, H, M) at the origin. With
+/// `legacyEcho` 2 or more (the printed-curves value of the input) the older echo of the input
+/// comes first.
 ErrorCode solvePlaneCap(AnalysisModel& m, const PileTable& piles, const PileLoads& loads,
                         bool combination, int number, const Vector3& load,
-                        const ResultRecorder* recorder = nullptr);
+                        const ResultRecorder* recorder = nullptr, int legacyEcho = 0);
 
 }  // namespace tavro
