@@ -48,14 +48,17 @@ ErrorCode planeReaction(PileEvaluationServices& s, const Vector3& D, Vector3& R,
 }
 
 /// K at D by central differences of R over the whole foundation, in the order X, Y, rotation
-/// less their steps, then plus. Nothing is counted and the failure flag is left as it was.
+/// less their steps, then plus. Nothing is written or counted, and the failure flag is left
+/// as it was: these evaluations only steer the correction.
 ErrorCode planeStiffness(PileEvaluationServices& s, const Vector3& D, Matrix3& K) {
   const PlaneDifferenceSteps steps = planeDifferenceSteps(s.model.control.unitsCode);
   const double delta[3] = {steps.translation, steps.translation, steps.rotation};
   PileFailureCounts& failures = s.responseState.failures;
   const bool reporting = failures.reporting;
   const int flag = s.work.pileFailureFlag;
+  const LateralPrintMode printMode = s.printMode;
   failures.reporting = false;
+  s.printMode = LateralPrintMode::Silent;
   Vector3 R[2][3] = {};  // [minus, plus][component]
   ErrorCode rc = kOk;
   for (int side = 0; side < 2 && rc == kOk; ++side) {
@@ -67,6 +70,7 @@ ErrorCode planeStiffness(PileEvaluationServices& s, const Vector3& D, Matrix3& K
     }
   }
   failures.reporting = reporting;
+  s.printMode = printMode;
   s.work.pileFailureFlag = flag;
   if (rc != kOk) return rc;
   for (int i = 0; i < 3; ++i) {

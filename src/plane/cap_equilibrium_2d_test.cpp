@@ -186,6 +186,55 @@ TEST_F(PlaneCapTest, ZeroLoadConvergesAtTheSecondIterationWithoutMoving) {
   EXPECT_NE(text(kCaseStatusLog).find("    1 ANALYSIS COMPLETED"), std::string::npos);
 }
 
+TEST_F(PlaneCapTest, RowBeyondTheEndOfItsCurveEndsInAPartialSolutionThatBalances) {
+  // Two piles in a vertical row whose load-settlement curve ends at 100 kips each, under
+  // 400 kips: the load they can carry is reported, never a state past the end of the curve.
+  rows({{0.0, 0.0, 0.0}});
+  piles->rows[1].multiplicity = 2.0;
+  axialCurve({{-0.5, -100000.0}, {0.0, 0.0}, {0.5, 100000.0}});
+  m->current.incrementFactor = 0.5;
+  m->current.minimumIncrementFactor = 0.05;
+  CapSolution out;
+  ASSERT_EQ(solve2D({400000.0, 0.0, 0.0}, out), kOk);
+  EXPECT_EQ(out.outcome, CapOutcome::Partial);
+  EXPECT_EQ(out.pileFailureFlag, 3);
+  EXPECT_GT(out.lastConvergedFactor, 0.0);
+  EXPECT_LE(out.lastConvergedFactor, 0.5);
+  EXPECT_EQ(lines(kCaseStatusLog).back().rfind("    2 SOLUTION AT ", 0), 0u);
+  const std::string report = text(kReport);
+  EXPECT_NE(report.find("\n     ** WARNING **  SOME PILES, MAY FAIL IN BEARING!\n"),
+            std::string::npos);
+  EXPECT_EQ(report.find("MAY FAIL IN TORSION"), std::string::npos);
+  EXPECT_NE(report.find("RESULTS ARE FOR"), std::string::npos);
+  // The row carries the load reached, and no more than twice the end of its curve.
+  const double F = out.lastConvergedFactor * 400000.0;
+  EXPECT_LE(F, 200000.0 * (1.0 + 1.0E-9));
+  const Vector3 R = rowsAt(planeOf(out.displacement));
+  EXPECT_NEAR(R[0], -F, 1.0E-6 * F);
+}
+
+TEST_F(PlaneCapTest, RowThatDoesNotCloseWarnsOncePerIterationAndFailsTheCase) {
+  // Only the evaluation of the state warns: the six perturbed ones steer the correction. One
+  // iteration per attempt, at 0.25 and at 0.125 of the load; 0.0625 is below the minimum.
+  rows({{0.0, 0.0, 0.0}, {0.0, 0.0, 60.0}});
+  m->current.maxPileIterations = 1;  // two solutions are always needed
+  m->current.incrementFactor = 0.25;
+  m->current.minimumIncrementFactor = 0.1;
+  CapSolution out;
+  ASSERT_EQ(solve2D({1000.0, 100.0, 0.0}, out), kOk);
+  EXPECT_EQ(out.outcome, CapOutcome::PilesNotConverged);
+  EXPECT_EQ(out.iterations, 2);
+  EXPECT_EQ(lines(kCaseStatusLog).back(), "    6 NO CONVERGENCE ON PILES   ");
+  const std::string status = text(kStatusFile);
+  for (int row : {1, 2}) {
+    EXPECT_EQ(count(status, "NO CLOSURE OF A LLP AFTER     1  ITERATIONS          PILE GROUP    " +
+                                std::to_string(row)),
+              out.iterations)
+        << row;
+  }
+  EXPECT_EQ(text(kReport).find("* TABLE L *"), std::string::npos);
+}
+
 TEST_F(PlaneCapTest, PinnedVerticalRowAtTheOriginCannotHoldATurn) {
   // A turn of the cap neither moves nor bends a pinned vertical row whose head is the origin.
   rows({{0.0, 0.0, 0.0}}, kPinnedHead);
