@@ -180,6 +180,7 @@ ErrorCode reportPlaneResults(PileEvaluationServices& s, const CapCase& c, CaseSt
   Vector3 F = planeOf(st.total);
   for (double& f : F) f *= st.lastConvergedFactor;
   if (outcome == CapOutcome::Partial) writePartialLoadWarning(st.lastConvergedFactor);
+  if (c.recorder != nullptr) c.recorder->atOrigin(spaceOf(F), st.D);
   writePlaneCapTables(F, planeOf(st.D), st.lastIncrementIterations);
   if (capPassiveOn(m)) {
     const CapPassiveForce& p = st.convergedPassive;

@@ -44,7 +44,8 @@ PlaneCapPassive planeCapPassive(double dY, double capReaction, double groundOffs
                                 double capThickness, double headX);
 
 /// One case or combination of a plane frame, with c.load holding (V, H, M) at 0, 1 and 5 and
-/// the solution given back at the same places. Returns 0 (the engineering outcome is in `out`
+/// the solution given back at the same places; a recorder is given the load and the
+/// displacement at the origin in the same places, and the rows through the reporting pass. Returns 0 (the engineering outcome is in `out`
 /// and the case status log), 4 on a stop request, or the code of a row evaluation.
 ErrorCode solveCapEquilibrium2D(PileEvaluationServices& s, const CapCase& c, CapSolution& out);
 

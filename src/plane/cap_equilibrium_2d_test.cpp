@@ -9,6 +9,7 @@
 
 #include "group/cap_test_fixture.h"
 #include "plane/pile_rows.h"
+#include "report/result_tables.h"
 
 namespace tavro {
 namespace {
@@ -300,6 +301,32 @@ TEST_F(PlaneCapTest, TableLIsLaidOutInThreeComponents) {
             index.end());
   EXPECT_NE(std::find(index.begin(), index.end(), "* TABLE M *   COMPUTATION ON INDIVIDUAL PILE"),
             index.end());
+}
+
+Vector6 recordedF{};
+Vector6 recordedD{};
+int recordedOrigins = 0;
+
+TEST_F(PlaneCapTest, RecorderIsGivenTheReportedLoadAndDisplacementAtTheirPlaces) {
+  rows(kFrame);
+  const ResultRecorder recorder{[](const Vector6& F, const Vector6& D) {
+                                  recordedF = F;
+                                  recordedD = D;
+                                  ++recordedOrigins;
+                                },
+                                nullptr};
+  recordedOrigins = 0;
+  resetPileEvaluationWork(*work);
+  PileEvaluationServices s = services();
+  CapSolution out;
+  ASSERT_EQ(solveCapEquilibrium2D(s, {false, 1, 1, {1000.0, -200.0, 0.0, 0.0, 0.0, 5000.0},
+                                      &recorder},
+                                  out),
+            kOk);
+  ASSERT_EQ(out.outcome, CapOutcome::Completed);
+  EXPECT_EQ(recordedOrigins, 1);
+  EXPECT_EQ(recordedF, (Vector6{1000.0, -200.0, 0.0, 0.0, 0.0, 5000.0}));
+  EXPECT_EQ(recordedD, out.displacement);
 }
 
 TEST_F(PlaneCapTest, IterationTraceHoldsThreeComponentsInWideFields) {
