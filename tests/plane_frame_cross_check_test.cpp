@@ -1,9 +1,10 @@
 // A plane frame of one vertical and two battered rows of one pile each, under vertical load,
 // horizontal load and moment in its plane, run through the entry once as a two-dimensional input
 // and once as the same piles in space at Z = 0: the cap moves alike and every pile head carries
-// the same force. The two solvers share nothing of their stiffness (pile by pile in space, the
-// whole foundation at once in the plane) nor of their sign conventions, so this catches a wrong
-// sign or lever arm in either.
+// the same force, with the cap free or embedded, in pounds and inches and in kilonewtons and
+// metres. The two solvers share nothing of their stiffness (pile by pile in space, the whole
+// foundation at once in the plane) nor of their sign conventions, so this catches a wrong sign
+// or lever arm in either.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,53 +34,78 @@ const Row kFrame[] = {{0.0, 0.0}, {60.0, 14.0}, {-60.0, -9.5}};
 
 struct Variant {
   const char* what;
-  double vertical, horizontal, moment;  // applied at the origin
+  double vertical, horizontal, moment;  // applied at the origin, pounds and inches
   bool embedded;                        // ground 36 above the pile heads, cap 48 thick
+  bool si;                              // the same frame in kilonewtons and metres
 };
 const Variant kVariants[] = {
-    {"pushed down, across and turned", 400000.0, 50000.0, 3.0E6, false},
-    {"pulled back and turned the other way", 250000.0, -70000.0, -1.5E6, false},
-    {"embedded cap pushed across", 300000.0, 60000.0, 1.0E6, true},
+    {"pushed down, across and turned", 400000.0, 50000.0, 3.0E6, false, false},
+    {"pulled back and turned the other way", 250000.0, -70000.0, -1.5E6, false, false},
+    {"embedded cap pushed across", 300000.0, 60000.0, 1.0E6, true, false},
+    {"pushed down, across and turned, in SI units", 400000.0, 50000.0, 3.0E6, false, true},
+};
+
+/// Factors from pounds and inches to the units of the input.
+struct Units {
+  int code;
+  double length, force;
+  double stress() const { return force / (length * length); }
+  double unitWeight() const { return force / (length * length * length); }
 };
 
 /// The input: rows of the plane frame (analysisType 2) or the same piles in space (3).
 std::string frameInput(int analysisType, const Variant& v) {
-  const std::string ground = v.embedded ? "-36.0" : "0.0";
+  const Units u = v.si ? Units{2, 0.0254, 0.0044482216152605} : Units{1, 1.0, 1.0};
+  const double L = u.length;
+  const double P = u.force;
+  const double ground = (v.embedded ? -36.0 : 0.0) * L;
   std::ostringstream in;
-  in << "PLANE FRAME CROSS-CHECK (LB, IN)\nthree rows of one pile\n"
-     << "A - CONTROL PARAMETERS\n1 " << analysisType << (v.embedded ? " 1" : " 0")
+  in.precision(12);
+  in << "PLANE FRAME CROSS-CHECK\nthree rows of one pile\n"
+     << "A - CONTROL PARAMETERS\n" << u.code << " " << analysisType << (v.embedded ? " 1" : " 0")
      << " 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
      // In space the cap resists across its diagonal, 260 for 240 by 100; the plane cap
      // resists across its width.
-     << "B - PILE CAP\n240.0 " << (analysisType == 2 ? "260.0" : "100.0") << " 48.0\n"
+     << "B - PILE CAP\n" << 240.0 * L << " " << (analysisType == 2 ? 260.0 : 100.0) * L << " "
+     << 48.0 * L << "\n"
      << "C1 - LOAD CASES\n1 0 0 0 0\n0 0 0 1 0 100 100\n"
-     // The piles close to 1e-9: the two solvers start their piles from different moduli, and
-     // a looser closure would leave the pile forces apart by more than the cap tolerance.
-     << kCapTolerance << " 1.0E-9 0.5 0.01\n"
+     // The piles close to 1e-9 in: the two solvers start their piles from different moduli,
+     // and a looser closure would leave the pile forces apart by more than the cap tolerance.
+     << kCapTolerance << " " << 1.0E-9 * L << " 0.5 0.01\n"
      << "FRAME LOAD\n0 0 0 0 0 0 0\n2 5 1.0 0 0.0 0.0 0 0\n0\n"
      << "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n1\n"
-     << v.vertical << " " << v.horizontal << " " << v.moment << " 0.0 0.0 0.0 0.0 0.0 0.0\n"
+     << v.vertical * P << " " << v.horizontal * P << " " << v.moment * P * L
+     << " 0.0 0.0 0.0 0.0 0.0 0.0\n"
      << "0\n0\n"
      << "C2 - LOAD COMBINATIONS\n0 0 0 0 0\nC3 - SETS OF DISTRIBUTED LOAD\n0\n";
   in << "D - PILES\n" << std::size(kFrame) << "\n";
   for (const Row& r : kFrame) {
     if (analysisType == 2) {
-      in << "2 1 1 0 0 0\n0.0 72.0 1.0 1.0 1.0\n0.0 " << r.y << " " << r.slope << " " << ground
-         << "\n";
+      in << "2 1 1 0 0 0\n0.0 " << 72.0 * L << " 1.0 1.0 1.0\n0.0 " << r.y * L << " " << r.slope
+         << " " << ground << "\n";
     } else {
       // In space the batter is an angle from the horizontal plane and a direction in it.
       const double alpha = r.slope < 0.0 ? 180.0 : 0.0;
-      in << "2 2 1 0 0 0 0 0\n0.0 0.0 1.0 1.0 1.0 1.0 1.0\n0.0 " << r.y << " 0.0 " << alpha
+      in << "2 2 1 0 0 0 0 0\n0.0 0.0 1.0 1.0 1.0 1.0 1.0\n0.0 " << r.y * L << " 0.0 " << alpha
          << " " << 90.0 - std::fabs(r.slope) << " " << ground << "\n";
     }
   }
-  in << "E1 - PILE PROPERTIES\n1\n1 1\n70 840.0 1\n0.0 840.0 1 29000000.0 0 0\n"
-     << "E2 - CROSS SECTIONS\n1\n1 1 1\n'PIPE 16 X 0.5'\n16.0 15.0 0.0 0.0 0.0 0.0 0.0 0.0\n"
-     << "11200000.0 24.347 731.94 731.94 0.0 1.6396E10 6.008E6 3.652E5 0.0 0\n"
-     << "F - SOIL LAYERS\n2\n1 1\n" << ground << " 180.0\n2 9\n"
-     << "0.0318 3.47 0.0 0.0 0.0 0.02 0.0 0.0 0.0\n0.0318 5.56 0.0 0.0 0.0 0.02 0.0 0.0 0.0\n"
-     << "2 4\n180.0 1200.0\n2 9\n"
-     << "0.0365 0.0 34.0 60.0 0.0 0.0 0.0 0.0 0.0\n0.0365 0.0 36.0 60.0 0.0 0.0 0.0 0.0 0.0\n";
+  // A steel pipe 16 in by 0.5 in, 70 ft long, in soft clay over sand.
+  in << "E1 - PILE PROPERTIES\n1\n1 1\n70 " << 840.0 * L << " 1\n0.0 " << 840.0 * L << " 1 "
+     << 29.0E6 * u.stress() << " 0 0\n"
+     << "E2 - CROSS SECTIONS\n1\n1 1 1\n'PIPE 16 X 0.5'\n" << 16.0 * L << " " << 15.0 * L
+     << " 0.0 0.0 0.0 0.0 0.0 0.0\n"
+     << 11.2E6 * u.stress() << " " << 24.347 * L * L << " " << 731.94 * L * L * L * L << " "
+     << 731.94 * L * L * L * L << " 0.0 " << 1.6396E10 * P * L * L << " " << 6.008E6 * P * L
+     << " " << 3.652E5 * P << " 0.0 0\n"
+     << "F - SOIL LAYERS\n2\n1 1\n" << ground << " " << 180.0 * L << "\n2 9\n"
+     << 0.0318 * u.unitWeight() << " " << 3.47 * u.stress() << " 0.0 0.0 0.0 0.02 0.0 0.0 0.0\n"
+     << 0.0318 * u.unitWeight() << " " << 5.56 * u.stress() << " 0.0 0.0 0.0 0.02 0.0 0.0 0.0\n"
+     << "2 4\n" << 180.0 * L << " " << 1200.0 * L << "\n2 9\n"
+     << 0.0365 * u.unitWeight() << " 0.0 34.0 " << 60.0 * u.unitWeight()
+     << " 0.0 0.0 0.0 0.0 0.0\n"
+     << 0.0365 * u.unitWeight() << " 0.0 36.0 " << 60.0 * u.unitWeight()
+     << " 0.0 0.0 0.0 0.0 0.0\n";
   return in.str();
 }
 
@@ -121,7 +147,7 @@ TEST(PlaneFrameCrossCheck, PlaneRowsAndTheSamePilesInSpaceFindTheSameCapAndHeadF
     EXPECT_NEAR(D[1], spaceD[0][1], kCapTolerance * translation);
     EXPECT_NEAR(D[2], spaceD[0][5], kCapTolerance * std::fabs(D[2]));
     for (int i : {2, 3, 4}) EXPECT_NEAR(spaceD[0][static_cast<std::size_t>(i)], 0.0, 1.0E-12) << i;
-    EXPECT_GT(translation, 0.01);  // a load that moves the cap, in every component
+    EXPECT_GT(translation, (v.si ? 0.0254 : 1.0) * 0.01);  // the cap moves in every component
     EXPECT_GT(std::fabs(D[2]), 1.0E-5);
 
     // Each pile head in space (global axes: displacement, force, stress) against the row at the

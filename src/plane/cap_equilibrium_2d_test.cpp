@@ -236,6 +236,16 @@ TEST_F(PlaneCapTest, RowThatDoesNotCloseWarnsOncePerIterationAndFailsTheCase) {
   EXPECT_EQ(text(kReport).find("* TABLE L *"), std::string::npos);
 }
 
+TEST_F(PlaneCapTest, StopRequestAtTheFirstIterationReturnsFourWithNothingReported) {
+  rows(kFrame);
+  testing::writeFile(runFiles().fileOf(kStopRequestFile), "1\n");
+  CapSolution out;
+  EXPECT_EQ(solve2D({1000.0, 0.0, 0.0}, out), kStoppedByUser);
+  EXPECT_EQ(testing::readFile(runFiles().fileOf(kProgressFile)),
+            "- ANALYSIS FOR LOAD CASE   1/  1\n STEP:    1 TCUR:    1.0000 ITERATION:    1\n\n");
+  EXPECT_EQ(text(kReport).find("* TABLE L *"), std::string::npos);
+}
+
 TEST_F(PlaneCapTest, PinnedVerticalRowAtTheOriginCannotHoldATurn) {
   // A turn of the cap neither moves nor bends a pinned vertical row whose head is the origin.
   rows({{0.0, 0.0, 0.0}}, kPinnedHead);
