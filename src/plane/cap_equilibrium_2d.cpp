@@ -28,7 +28,9 @@ constexpr NormFloors kPlaneNormFloors = {single(1.0E-10f), single(1.0E-10f), INT
 Vector3 planeOf(const Vector6& v) { return {v[0], v[1], v[5]}; }
 Vector6 spaceOf(const Vector3& v) { return {v[0], v[1], 0.0, 0.0, 0.0, v[2]}; }
 
-bool capPassiveOn(const AnalysisModel& m) { return m.control.capEmbedmentOption == 1; }
+/// The embedded cap resists as an equivalent lateral load whenever the p-y evaluation's cap
+/// pass gives its soil reaction: option 1, or a cap model asking for that load.
+bool capPassiveOn(const AnalysisModel& m) { return capPassEvaluatesCap(m); }
 
 /// The X of the pile heads the cap's resistance is measured from: that of the last row.
 double planeHeadX(const PileTable& piles) { return piles[piles.NPILES].planeX; }

@@ -390,5 +390,38 @@ TEST_F(PlaneCapTest, EmbeddedCapResistsTheMovementAndIsReported) {
                 "     " + std::string(12, ' ') + "120.000" + std::string(11, ' ') + "-2.00000 "}));
 }
 
+TEST_F(PlaneCapTest, CapModelAskingForTheEquivalentLoadResistsAsTheOptionDoes) {
+  // A cap resistance model with the equivalent lateral load (mode 0) is the same cap as the
+  // plain option; the plane cap has no lateral springs, so that mode adds nothing.
+  struct Case {
+    int option, loadMode;
+    double rowsY;  // what the rows carry along Y
+    bool block;    // the resistance block in the report
+  };
+  const Case cases[] = {{1, 0, -680.0, true}, {2, 0, -680.0, true}, {2, 1, -800.0, false}};
+  rows(kFrame);
+  m->cap.capThickness = 10.0;
+  piles->rows[3].planeX = 0.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.option) + " " + std::to_string(c.loadMode));
+    m->control.capEmbedmentOption = c.option;
+    m->cap.capLoadMode = c.loadMode;
+    const std::string name = dir.file("report" + std::to_string(c.option) +
+                                      std::to_string(c.loadMode));
+    ASSERT_TRUE(openChannel(kReport, name, OpenMode::TextOutput));
+    CapSolution out;
+    ASSERT_EQ(solve2D({1000.0, 800.0, 0.0}, out,
+                      [](PileEvaluationWork& w) {
+                        w.pyContext.capReaction = 40.0;
+                        w.pyContext.groundOffset = -6.0;
+                      }),
+              kOk);
+    ASSERT_EQ(out.outcome, CapOutcome::Completed);
+    EXPECT_NEAR(rowsAt(planeOf(out.displacement))[1], c.rowsY, 1.0E-3);
+    closeChannel(kReport);
+    EXPECT_EQ(testing::readFile(name).find("PASIVE RESISTANCE") != std::string::npos, c.block);
+  }
+}
+
 }  // namespace
 }  // namespace tavro
