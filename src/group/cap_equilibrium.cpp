@@ -37,12 +37,16 @@ Vector6 times(const Matrix6& a, const Vector6& v) {
   return r;
 }
 
+struct Norms {
+  double dT, dR, tT, tR;
+  double errDsp, errRot;
+  MaxComponents max;
+};
+
 double length3(const Vector6& v, int first) {
   return std::sqrt(v[first] * v[first] + v[first + 1] * v[first + 1] +
                    v[first + 2] * v[first + 2]);
 }
-
-}  // namespace
 
 Norms normsOf(const Vector6& correction, const Vector6& increment) {
   Norms n{};
@@ -56,6 +60,8 @@ Norms normsOf(const Vector6& correction, const Vector6& increment) {
   return n;
 }
 
+/// One of the two convergence tests: relative error, absolute floors, and with separate cap
+/// tolerances the largest component of the correction.
 bool partConverged(double error, double increment, double total, double maximum, int k,
                    double tolerance, bool separate, double separateTolerance,
                    const NormFloors& floors) {
@@ -80,8 +86,6 @@ void writeStatusNorms(const Norms& n, bool separate) {
   }
 }
 
-namespace {
-
 void traceVector(const char* layout, const Vector6& v) {
   writeRecord(kCapIterationTrace, layout, v[0], v[1], v[2], v[3], v[4], v[5]);
 }
@@ -94,8 +98,6 @@ void traceStiffness(int k, const Matrix6& K) {
   }
 }
 
-}  // namespace
-
 void writeProgressRecord(const CapCase& c, int step, double factor, int k) {
   if (c.combination) {
     writeProgress("('- ANALYSIS FOR LOAD COMB ',I3,'/',I3,/,' STEP:',I5,' TCUR:',F10.4,"
@@ -107,8 +109,6 @@ void writeProgressRecord(const CapCase& c, int step, double factor, int k) {
                   c.number, c.count, step, factor, k);
   }
 }
-
-namespace {
 
 /// The embedded cap's own resistance: the equivalent lateral load, or with a cap resistance
 /// model asking for them, the equivalent lateral springs.
@@ -146,6 +146,34 @@ void setIncrementControls(const AnalysisModel& m, CaseState& st) {
   st.minimumStep = minimum;
 }
 
+ErrorCode beginIteration(PileEvaluationServices& s, const CapCase& c, CaseState& st, int k,
+                         Vector6& F) {
+  s.work.pileFailureFlag = 0;
+  s.responseState.failures = {false, 0, 0, 0};
+  writeProgressRecord(c, st.step, st.currentFactor, k);
+  if (stopRequested()) return kStoppedByUser;
+  for (int i = 0; i < 6; ++i) F[i] = st.currentFactor * st.total[i];
+  updateFactors(s, st.D, F);
+  st.factorD = st.D;
+  st.factorF = F;
+  return kOk;
+}
+
+bool incrementConverged(const CurrentAnalysis& cur, const CaseState& st, int k,
+                        const NormFloors& floors) {
+  const bool separate = cur.separateCapTolerances != 0;
+  const Norms n = normsOf(st.correction, st.increment);
+  writeRecord(kStatusFile, "(5X,'ITERATION ',I4)", k);
+  writeStatusNorms(n, separate);
+  if (k == 1) return false;
+  const bool translations =
+      partConverged(n.errDsp, n.dT, n.tT, n.max.translation, k, cur.capTolerance, separate,
+                    cur.capDeflectionTolerance, floors);
+  const bool rotations = partConverged(n.errRot, n.dR, n.tR, n.max.rotation, k, cur.capTolerance,
+                                       separate, cur.capRotationTolerance, floors);
+  return translations && rotations;
+}
+
 namespace {
 
 /// One Newton-Raphson iteration at D: residual, stiffness, correction, norms and tests.
@@ -154,16 +182,8 @@ ErrorCode iterate(PileEvaluationServices& s, const CapCase& c, CaseState& st, in
   AnalysisModel& m = s.model;
   PileEvaluationWork& w = s.work;
   PileFailureCounts& failures = s.responseState.failures;
-  w.pileFailureFlag = 0;
-  failures = {false, 0, 0, 0};
-  writeProgressRecord(c, st.step, st.currentFactor, k);
-  if (stopRequested()) return kStoppedByUser;
-
   Vector6 F{};
-  for (int i = 0; i < 6; ++i) F[i] = st.currentFactor * st.total[i];
-  updateFactors(s, st.D, F);
-  st.factorD = st.D;
-  st.factorF = F;
+  if (ErrorCode rc = beginIteration(s, c, st, k, F); rc != kOk) return rc;
 
   openChannel(kPileFailureWork, runFiles().fileOf(kPileFailureWork), OpenMode::TextOutput);
   failures.reporting = true;
@@ -209,19 +229,8 @@ ErrorCode iterate(PileEvaluationServices& s, const CapCase& c, CaseState& st, in
   traceVector("('FV   ',7E13.5)", F);
   traceVector("('RV   ',7E13.5)", st.R);
 
-  const CurrentAnalysis& cur = m.current;
-  const bool separate = cur.separateCapTolerances != 0;
-  const Norms n = normsOf(st.correction, st.increment);
-  writeRecord(kStatusFile, "(5X,'ITERATION ',I4)", k);
-  writeStatusNorms(n, separate);
   result = IterationResult::NotConverged;
-  if (k == 1) return kOk;
-  const bool translations =
-      partConverged(n.errDsp, n.dT, n.tT, n.max.translation, k, cur.capTolerance, separate,
-                    cur.capDeflectionTolerance, kCapNormFloors);
-  const bool rotations = partConverged(n.errRot, n.dR, n.tR, n.max.rotation, k, cur.capTolerance,
-                                       separate, cur.capRotationTolerance, kCapNormFloors);
-  if (!(translations && rotations)) return kOk;
+  if (!incrementConverged(m.current, st, k, kCapNormFloors)) return kOk;
   // A pile beyond the end of a curve carries nothing there and its stiffness straddles the drop
   // to zero, so a tiny correction proves nothing: such a state is never accepted.
   result = pilesInsideCurves(s, st.D) ? IterationResult::Converged : IterationResult::Forced;

@@ -67,23 +67,8 @@ void setIncrementControls(const AnalysisModel& m, CaseState& st);
 ErrorCode runIncrements(PileEvaluationServices& s, const CapCase& c, CaseState& st,
                         CapIteration iterate);
 
-/// The progress file record of iteration k of the increment `step` at load factor `factor`.
-void writeProgressRecord(const CapCase& c, int step, double factor, int k);
-
 /// The group reduction factors for the cap displacement D and the applied load F.
 void updateFactors(PileEvaluationServices& s, const Vector6& D, const Vector6& F);
-
-/// The norms of one correction: translations (0..2) and rotations (3..5) of the correction
-/// and of the increment so far, their ratios and the largest components.
-struct Norms {
-  double dT, dR, tT, tR;
-  double errDsp, errRot;
-  MaxComponents max;
-};
-Norms normsOf(const Vector6& correction, const Vector6& increment);
-
-/// The runtime status lines of the norms.
-void writeStatusNorms(const Norms& n, bool separate);
 
 /// Norms at or below `floor` count as converged, and from iteration `relaxedFrom` on those at
 /// or below `relaxedFloor`.
@@ -93,11 +78,16 @@ struct NormFloors {
   int relaxedFrom;
 };
 
-/// One of the two convergence tests: relative error, absolute floors, and with separate cap
-/// tolerances the largest component of the correction.
-bool partConverged(double error, double increment, double total, double maximum, int k,
-                   double tolerance, bool separate, double separateTolerance,
-                   const NormFloors& floors);
+/// The start of iteration k of the increment: clears the failure state, rewrites the progress
+/// file, reads the stop request (code 4), forms the applied load F of the current factor and
+/// the reduction factors of D and F.
+ErrorCode beginIteration(PileEvaluationServices& s, const CapCase& c, CaseState& st, int k,
+                         Vector6& F);
+
+/// After the correction of iteration k: the norms to the runtime status file, and whether both
+/// the translations and the rotations have converged (never at k = 1).
+bool incrementConverged(const CurrentAnalysis& cur, const CaseState& st, int k,
+                        const NormFloors& floors);
 
 /// The warning of a singular cap stiffness, and the failure flag 2.
 void singularStiffness(PileEvaluationWork& w);

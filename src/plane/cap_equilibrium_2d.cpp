@@ -105,16 +105,8 @@ ErrorCode iteratePlane(PileEvaluationServices& s, const CapCase& c, CaseState& s
   AnalysisModel& m = s.model;
   PileEvaluationWork& w = s.work;
   PileFailureCounts& failures = s.responseState.failures;
-  w.pileFailureFlag = 0;
-  failures = {false, 0, 0, 0};
-  writeProgressRecord(c, st.step, st.currentFactor, k);
-  if (stopRequested()) return kStoppedByUser;
-
   Vector6 F6{};
-  for (int i = 0; i < 6; ++i) F6[i] = st.currentFactor * st.total[i];
-  updateFactors(s, st.D, F6);
-  st.factorD = st.D;
-  st.factorF = F6;
+  if (ErrorCode rc = beginIteration(s, c, st, k, F6); rc != kOk) return rc;
 
   const Vector3 D = planeOf(st.D);
   Vector3 R{};
@@ -159,19 +151,8 @@ ErrorCode iteratePlane(PileEvaluationServices& s, const CapCase& c, CaseState& s
   traceVector("('FV   ',7E18.10)", F);
   traceVector("('RV   ',7E18.10)", R);
 
-  const CurrentAnalysis& cur = m.current;
-  const bool separate = cur.separateCapTolerances != 0;
-  const Norms n = normsOf(st.correction, st.increment);
-  writeRecord(kStatusFile, "(5X,'ITERATION ',I4)", k);
-  writeStatusNorms(n, separate);
-  result = IterationResult::NotConverged;
-  if (k == 1) return kOk;
-  const bool translations =
-      partConverged(n.errDsp, n.dT, n.tT, n.max.translation, k, cur.capTolerance, separate,
-                    cur.capDeflectionTolerance, kPlaneNormFloors);
-  const bool rotations = partConverged(n.errRot, n.dR, n.tR, n.max.rotation, k, cur.capTolerance,
-                                       separate, cur.capRotationTolerance, kPlaneNormFloors);
-  if (translations && rotations) result = IterationResult::Converged;
+  result = incrementConverged(m.current, st, k, kPlaneNormFloors) ? IterationResult::Converged
+                                                                   : IterationResult::NotConverged;
   return kOk;
 }
 
