@@ -11,7 +11,6 @@
 #include "plane/pile_rows.h"
 #include "plane/plane_cap_tables.h"
 #include "protocol/run_files.h"
-#include "protocol/status.h"
 #include "report/result_tables.h"
 #include "soil/curve_store.h"
 #include "soil/soil_profile.h"
@@ -120,6 +119,7 @@ ErrorCode iteratePlane(PileEvaluationServices& s, const CapCase& c, CaseState& s
   // The cap pass of the next evaluations reads the cap's horizontal movement.
   if (capPassiveOn(m)) m.cap.capStoredDeflection = std::fabs(D[1]);
   st.R = spaceOf(R);
+  // The cap's share of R in the loop's places, and E and Mc with their signs for the report.
   st.passive = {spaceOf({0.0, -passive.force, passive.moment}), passive.force, passive.moment};
 
   Matrix3 K{};
@@ -166,6 +166,7 @@ ErrorCode reportPlaneResults(PileEvaluationServices& s, const CapCase& c, CaseSt
   if (c.recorder != nullptr) c.recorder->atOrigin(spaceOf(F), st.D);
   writePlaneCapTables(F, planeOf(st.D), st.lastIncrementIterations);
   if (capPassiveOn(m)) {
+    // E acts where its moment about the origin is Mc: at X = -Mc / E.
     const CapPassiveForce& p = st.convergedPassive;
     const double force = p.resultant;
     const double position = force != 0.0 ? -p.moment / force : planeHeadX(s.piles);
