@@ -5,6 +5,8 @@
 #include "driver/envelope_store.h"
 #include "group/cap_equilibrium.h"
 #include "group/pile_evaluation.h"
+#include "plane/cap_equilibrium_2d.h"
+#include "plane/legacy_echo_2d.h"
 #include "io/channels.h"
 #include "protocol/run_files.h"
 #include "protocol/status.h"
@@ -20,6 +22,15 @@ namespace {
 ErrorCode rigidCapSolver(const CapAnalysis& a) {
   return solveRigidCap(a.model, a.piles, a.pileLoads, a.kind == kCombinationAnalysis, a.number,
                        a.capLoad, a.recorder);
+}
+
+// The load of a plane frame comes as (vertical, horizontal, moment) in the first three places.
+// The first analysis of a run that asks for it starts with the older echo of the input.
+ErrorCode planeCapSolver(const CapAnalysis& a) {
+  const bool echo = a.firstAnalysis && wantsLegacyEcho2D(a.savedPrintPyCurvesOn);
+  return solvePlaneCap(a.model, a.piles, a.pileLoads, a.kind == kCombinationAnalysis, a.number,
+                       {a.capLoad[0], a.capLoad[1], a.capLoad[2]}, a.recorder,
+                       echo ? a.savedPrintPyCurvesOn : 0);
 }
 
 ErrorCode notAvailable(std::string_view piece);
@@ -79,7 +90,6 @@ ErrorCode notAvailable(std::string_view piece) {
   return kNotAvailable;
 }
 
-ErrorCode noPlaneSolver(const CapAnalysis&) { return notAvailable("TWO-DIMENSIONAL ANALYSIS"); }
 ErrorCode noFlexibleCap(const CapAnalysis&) { return notAvailable("FLEXIBLE PILE CAP"); }
 ErrorCode noStiffnessEstimation(const CapAnalysis&, CapSolver) {
   return notAvailable("PILE CAP STIFFNESS ESTIMATION");
@@ -87,7 +97,7 @@ ErrorCode noStiffnessEstimation(const CapAnalysis&, CapSolver) {
 
 constexpr AnalysisSeams kSeamsOfThisVersion = {
     rigidCapSolver,
-    noPlaneSolver,
+    planeCapSolver,
     noFlexibleCap,
     noStiffnessEstimation,
     resetEnvelopeStore,
@@ -154,6 +164,7 @@ struct Driver {
   const AnalysisSeams& seams;
   int savedPrintPyCurvesOn;
   int ndof;
+  bool analysed = false;  // an analysis of the run has been made
 };
 
 void writeRunHeadings(const AnalysisModel& m) {
@@ -279,7 +290,9 @@ ErrorCode analyse(Driver& d, const LoopTexts& t, int i) {
                              d.ndof,
                              capLoadVector(load, d.ndof),
                              d.savedPrintPyCurvesOn,
-                             enveloped ? &d.seams.envelopeUpdate : nullptr};
+                             enveloped ? &d.seams.envelopeUpdate : nullptr,
+                             !d.analysed};
+  d.analysed = true;
   const CapSolver solve = capSolverOf(m, d.seams);
   if (m.current.stiffnessMode >= 1) return d.seams.estimateCapStiffness(analysis, solve);
 

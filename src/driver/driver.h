@@ -29,6 +29,7 @@ struct CapAnalysis {
   Vector6 capLoad;
   int savedPrintPyCurvesOn;  // the value the preparation cleared in the model
   const ResultRecorder* recorder = nullptr;  // the envelope update, when the kind has one
+  bool firstAnalysis = false;  // the first analysis the run makes
 };
 
 using CapSolver = ErrorCode (*)(const CapAnalysis& analysis);

@@ -26,6 +26,7 @@ struct Call {
   std::string progress;        // the progress file while the solver runs
   bool equivalentStiffnessOpen;
   int savedPrintPyCurvesOn;
+  bool firstAnalysis;
 };
 
 struct Recorder {
@@ -46,7 +47,7 @@ ErrorCode record(const char* solver, const CapAnalysis& a) {
   Recorder& r = *recorder;
   r.calls.push_back({solver, a.kind, a.number, a.ndof, a.capLoad, a.model.current,
                      testing::readFile(r.progressPath), isOpen(kEquivalentStiffness),
-                     a.savedPrintPyCurvesOn});
+                     a.savedPrintPyCurvesOn, a.firstAnalysis});
   r.events.push_back(std::string(solver) + " " + kindText(a.kind) + " " + std::to_string(a.number));
   if (a.kind == kLoadCaseAnalysis && a.number == r.stopAfterCase) {
     testing::writeFile(r.stopPath, "1\n");
@@ -195,6 +196,33 @@ bool holds(const std::string& text, const std::string& piece) {
 }
 
 const std::string kTitleLine = "     " + padded("DRIVER CHECK", 80);
+
+TEST_F(DriverTest, OnlyTheFirstAnalysisOfTheRunIsMarkedFirst) {
+  // A skipped case is no analysis: the first one analysed is marked, whatever its kind.
+  struct Case {
+    const char* what;
+    std::vector<int> skipped;  // load cases
+    std::vector<bool> first;   // of the analyses made, in order
+  };
+  const Case cases[] = {
+      {"every case analysed", {}, {true, false, false, false}},
+      {"the first case skipped", {1}, {true, false, false}},
+      {"every case skipped", {1, 2, 3}, {true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rec.calls.clear();
+    m.nLoadCases = 0;
+    m.nCombinations = 0;
+    for (const char* name : {"ONE", "TWO", "THREE"}) addCase(name);
+    for (int i : c.skipped) m.loadCases[i].skipCase() = 1;
+    addCombination("ALL", {{1, 1.0}, {2, 1.0}});
+    ASSERT_EQ(run(), kOk);
+    std::vector<bool> first;
+    for (const Call& call : rec.calls) first.push_back(call.firstAnalysis);
+    EXPECT_EQ(first, c.first);
+  }
+}
 
 TEST_F(DriverTest, StatusLogAndProgressOfSkippedAndAnalysedCases) {
   addCase("SERVICE");
@@ -552,7 +580,6 @@ TEST_F(DriverTest, PiecesThatAreNotInThisVersionStopTheRunAndNameThemselves) {
     int curveDataFileOn;
   };
   const Case cases[] = {
-      {"TWO-DIMENSIONAL ANALYSIS", 2, 0, 0, 0, 0},
       {"FLEXIBLE PILE CAP", 3, 1, 0, 0, 0},
       {"PILE CAP STIFFNESS ESTIMATION", 3, 0, 1, 0, 0},
   };

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "group/cap_increments.h"
 #include "group/cap_passive.h"
 #include "group/cap_springs.h"
 #include "group/reduction_factors.h"
@@ -24,6 +25,7 @@ constexpr double kSingularPivot = 1.0E-14;
 constexpr double kNormFloor = single(1.0E-12f);
 constexpr double kRelaxedNormFloor = single(1.0E-8f);
 constexpr int kRelaxedFromIteration = 41;
+constexpr NormFloors kCapNormFloors = {kNormFloor, kRelaxedNormFloor, kRelaxedFromIteration};
 /// currentFactor beyond this ends the increment loop of a failed case.
 constexpr double kFailedFactor = single(1.1f);
 /// The minimum increment factor that stands for one of zero or below: at most ten halvings.
@@ -61,9 +63,11 @@ Norms normsOf(const Vector6& correction, const Vector6& increment) {
 /// One of the two convergence tests: relative error, absolute floors, and with separate cap
 /// tolerances the largest component of the correction.
 bool partConverged(double error, double increment, double total, double maximum, int k,
-                   double tolerance, bool separate, double separateTolerance) {
-  if (error <= tolerance || increment <= kNormFloor || total <= kNormFloor) return true;
-  if (k >= kRelaxedFromIteration && (increment <= kRelaxedNormFloor || total <= kRelaxedNormFloor)) {
+                   double tolerance, bool separate, double separateTolerance,
+                   const NormFloors& floors) {
+  if (error <= tolerance || increment <= floors.floor || total <= floors.floor) return true;
+  if (k >= floors.relaxedFrom &&
+      (increment <= floors.relaxedFloor || total <= floors.relaxedFloor)) {
     return true;
   }
   return separate && maximum <= separateTolerance;
@@ -113,44 +117,12 @@ bool capSpringsOn(const AnalysisModel& m) {
   return m.control.capEmbedmentOption >= 2 && m.cap.capLoadMode != 0;
 }
 
-/// The state of one case through its increments and iterations.
-struct CaseState {
-  Vector6 total;  // F_total
-  Vector6 D{};
-  Vector6 increment{};  // D_inc
-  Vector6 converged{};  // D_conv
-  Vector6 R{};
-  Vector6 correction{};
-  double currentFactor = 0.0;
-  double stepFactor = 0.0;
-  double minimumStep = 0.0;
-  double lastConvergedFactor = 0.0;
-  bool anyConverged = false;
-  bool failed = false;
-  int step = 0;
-  int increments = 0;
-  int iterations = 0;
-  int lastIncrementIterations = 0;  // of the last converged increment
-  CapPassiveForce passive{};           // of the last iteration
-  CapPassiveForce convergedPassive{};  // of the last converged increment
-  // The cap displacement and applied load the reduction factors were formed from in the last
-  // iteration, and in the iteration that converged last: the report reuses the latter.
-  Vector6 factorD{};
-  Vector6 factorF{};
-  Vector6 convergedFactorD{};
-  Vector6 convergedFactorF{};
-};
+}  // namespace
 
-/// The group reduction factors for the cap displacement D and the applied load F.
 void updateFactors(PileEvaluationServices& s, const Vector6& D, const Vector6& F) {
   updateReductionFactors(s.model, s.piles, s.response.sections, D[1], D[2], F[1], F[2]);
 }
 
-/// The load factor the case starts from and the smallest step it may halve to, so that no case
-/// needs more than 1/minimum increments. An increment factor above 1, or not above 0, would
-/// never carry the load: the case is then analysed in one increment. A minimum of zero or below
-/// would halve for ever: it is taken as 0.001. A factor below the minimum is raised to it. The
-/// status file notes each change.
 void setIncrementControls(const AnalysisModel& m, CaseState& st) {
   double minimum = m.current.minimumIncrementFactor;
   if (!(minimum > 0.0)) {
@@ -174,7 +146,35 @@ void setIncrementControls(const AnalysisModel& m, CaseState& st) {
   st.minimumStep = minimum;
 }
 
-enum class IterationResult { Converged, NotConverged, Forced };
+ErrorCode beginIteration(PileEvaluationServices& s, const CapCase& c, CaseState& st, int k,
+                         Vector6& F) {
+  s.work.pileFailureFlag = 0;
+  s.responseState.failures = {false, 0, 0, 0};
+  writeProgressRecord(c, st.step, st.currentFactor, k);
+  if (stopRequested()) return kStoppedByUser;
+  for (int i = 0; i < 6; ++i) F[i] = st.currentFactor * st.total[i];
+  updateFactors(s, st.D, F);
+  st.factorD = st.D;
+  st.factorF = F;
+  return kOk;
+}
+
+bool incrementConverged(const CurrentAnalysis& cur, const CaseState& st, int k,
+                        const NormFloors& floors) {
+  const bool separate = cur.separateCapTolerances != 0;
+  const Norms n = normsOf(st.correction, st.increment);
+  writeRecord(kStatusFile, "(5X,'ITERATION ',I4)", k);
+  writeStatusNorms(n, separate);
+  if (k == 1) return false;
+  const bool translations =
+      partConverged(n.errDsp, n.dT, n.tT, n.max.translation, k, cur.capTolerance, separate,
+                    cur.capDeflectionTolerance, floors);
+  const bool rotations = partConverged(n.errRot, n.dR, n.tR, n.max.rotation, k, cur.capTolerance,
+                                       separate, cur.capRotationTolerance, floors);
+  return translations && rotations;
+}
+
+namespace {
 
 /// One Newton-Raphson iteration at D: residual, stiffness, correction, norms and tests.
 ErrorCode iterate(PileEvaluationServices& s, const CapCase& c, CaseState& st, int k,
@@ -182,16 +182,8 @@ ErrorCode iterate(PileEvaluationServices& s, const CapCase& c, CaseState& st, in
   AnalysisModel& m = s.model;
   PileEvaluationWork& w = s.work;
   PileFailureCounts& failures = s.responseState.failures;
-  w.pileFailureFlag = 0;
-  failures = {false, 0, 0, 0};
-  writeProgressRecord(c, st.step, st.currentFactor, k);
-  if (stopRequested()) return kStoppedByUser;
-
   Vector6 F{};
-  for (int i = 0; i < 6; ++i) F[i] = st.currentFactor * st.total[i];
-  updateFactors(s, st.D, F);
-  st.factorD = st.D;
-  st.factorF = F;
+  if (ErrorCode rc = beginIteration(s, c, st, k, F); rc != kOk) return rc;
 
   openChannel(kPileFailureWork, runFiles().fileOf(kPileFailureWork), OpenMode::TextOutput);
   failures.reporting = true;
@@ -221,10 +213,7 @@ ErrorCode iterate(PileEvaluationServices& s, const CapCase& c, CaseState& st, in
   }
   traceStiffness(k, K);
   if (!invertStiffness(K)) {
-    writeRecord(kReport, "(5X,'** WARNING **  ','DETERMINANT OF STIFFNESS MATRIX IS ZERO')");
-    writeRecord(kStatusFile,
-                "(/,/,5X,'** WARNING **  ','DETERMINANT OF STIFFNESS MATRIX IS ZERO')");
-    w.pileFailureFlag = 2;
+    singularStiffness(w);
     result = IterationResult::Forced;
     return kOk;
   }
@@ -240,18 +229,8 @@ ErrorCode iterate(PileEvaluationServices& s, const CapCase& c, CaseState& st, in
   traceVector("('FV   ',7E13.5)", F);
   traceVector("('RV   ',7E13.5)", st.R);
 
-  const CurrentAnalysis& cur = m.current;
-  const bool separate = cur.separateCapTolerances != 0;
-  const Norms n = normsOf(st.correction, st.increment);
-  writeRecord(kStatusFile, "(5X,'ITERATION ',I4)", k);
-  writeStatusNorms(n, separate);
   result = IterationResult::NotConverged;
-  if (k == 1) return kOk;
-  const bool translations = partConverged(n.errDsp, n.dT, n.tT, n.max.translation, k,
-                                          cur.capTolerance, separate, cur.capDeflectionTolerance);
-  const bool rotations = partConverged(n.errRot, n.dR, n.tR, n.max.rotation, k, cur.capTolerance,
-                                       separate, cur.capRotationTolerance);
-  if (!(translations && rotations)) return kOk;
+  if (!incrementConverged(m.current, st, k, kCapNormFloors)) return kOk;
   // A pile beyond the end of a curve carries nothing there and its stiffness straddles the drop
   // to zero, so a tiny correction proves nothing: such a state is never accepted.
   result = pilesInsideCurves(s, st.D) ? IterationResult::Converged : IterationResult::Forced;
@@ -300,8 +279,10 @@ void halveIncrement(const AnalysisModel& m, PileEvaluationWork& w, CaseState& st
   st.currentFactor = retry;
 }
 
-/// The increments of the case, each iterated to convergence or halved.
-ErrorCode runIncrements(PileEvaluationServices& s, const CapCase& c, CaseState& st) {
+}  // namespace
+
+ErrorCode runIncrements(PileEvaluationServices& s, const CapCase& c, CaseState& st,
+                        CapIteration iterate) {
   const AnalysisModel& m = s.model;
   while (st.currentFactor <= 1.0) {
     ++st.step;
@@ -326,8 +307,6 @@ ErrorCode runIncrements(PileEvaluationServices& s, const CapCase& c, CaseState& 
   return kOk;
 }
 
-/// The warnings of the piles beyond their curves in the last evaluation, with the texts the
-/// piles left in the pile failure work file.
 void writeFailureSummary(PileEvaluationServices& s) {
   const PileFailureCounts& f = s.responseState.failures;
   const int count = f.pullOut + f.bearing + f.torsion;
@@ -395,20 +374,57 @@ CapOutcome outcomeOf(const PileEvaluationWork& w, const CaseState& st) {
   return st.lastConvergedFactor < 1.0 ? CapOutcome::Partial : CapOutcome::Completed;
 }
 
+void singularStiffness(PileEvaluationWork& w) {
+  writeRecord(kReport, "(5X,'** WARNING **  ','DETERMINANT OF STIFFNESS MATRIX IS ZERO')");
+  writeRecord(kStatusFile, "(/,/,5X,'** WARNING **  ','DETERMINANT OF STIFFNESS MATRIX IS ZERO')");
+  w.pileFailureFlag = 2;
+}
+
+void writePartialLoadWarning(double factor) {
+  const char* layout =
+      "(/,5X,'** WARNING **  ','  TAVRO COULD NOT GET SOLUTION FOR 100% OF THE LOAD',/,5X,"
+      "'               ','  RESULTS ARE FOR ',F8.2,'% OF THE TOTAL LOAD',/)";
+  for (int channel : {kReport, kSummaryFile}) writeRecord(channel, layout, 100.0 * factor);
+}
+
+void startCase(PileEvaluationServices& s, const CapCase& c, CaseState& st, CapSolution& out) {
+  s.responseState.failures = {false, 0, 0, 0};
+  s.work.pileFailureFlag = 0;
+  s.printMode = LateralPrintMode::None;
+  // The cap pass of the first evaluation reads the cap at rest, as every displacement starts.
+  s.model.cap.capStoredDeflection = 0.0;
+  out = CapSolution{};
+  st = CaseState{};
+  st.total = c.load;
+  writeRecord(kStatusFile, "(5X,'GLOBAL ITERATIONS')");
+  setIncrementControls(s.model, st);
+}
+
+CapOutcome concludeCase(PileEvaluationServices& s, const CaseState& st, CapSolution& out) {
+  writeFailureSummary(s);
+  const CapOutcome outcome = outcomeOf(s.work, st);
+  out.lastConvergedFactor = st.lastConvergedFactor;
+  out.increments = st.increments;
+  out.iterations = st.iterations;
+  out.lastIncrementIterations = st.lastIncrementIterations;
+  out.outcome = outcome;
+  out.pileFailureFlag = s.work.pileFailureFlag;
+  if (!reportsResults(outcome)) {
+    writeOutcome(outcome, st.lastConvergedFactor);
+    out.displacement = st.converged;
+  }
+  return outcome;
+}
+
+namespace {
+
 /// Table L and the tables that go with it, then the pass in which every pile prints.
 ErrorCode reportResults(PileEvaluationServices& s, const CapCase& c, CaseState& st,
                         CapOutcome outcome) {
   const AnalysisModel& m = s.model;
   Vector6 F{};
   for (int i = 0; i < 6; ++i) F[i] = st.lastConvergedFactor * st.total[i];
-  if (outcome == CapOutcome::Partial) {
-    const char* layout =
-        "(/,5X,'** WARNING **  ','  TAVRO COULD NOT GET SOLUTION FOR 100% OF THE LOAD',/,5X,"
-        "'               ','  RESULTS ARE FOR ',F8.2,'% OF THE TOTAL LOAD',/)";
-    for (int channel : {kReport, kSummaryFile}) {
-      writeRecord(channel, layout, 100.0 * st.lastConvergedFactor);
-    }
-  }
+  if (outcome == CapOutcome::Partial) writePartialLoadWarning(st.lastConvergedFactor);
   if (c.recorder != nullptr) c.recorder->atOrigin(F, st.D);
   writeCapTables(F, st.D, st.lastIncrementIterations);
   if (m.control.reductionFactorOption != 0) writeReductionFactorTable(m, s.piles);
@@ -474,35 +490,11 @@ bool invertStiffness(Matrix6& K) {
 }
 
 ErrorCode solveCapEquilibrium(PileEvaluationServices& s, const CapCase& c, CapSolution& out) {
-  PileEvaluationWork& w = s.work;
-  s.responseState.failures = {false, 0, 0, 0};
-  w.pileFailureFlag = 0;
-  s.printMode = LateralPrintMode::None;
-  // The cap pass of the first evaluation reads the cap at rest, as every displacement starts.
-  s.model.cap.capStoredDeflection = 0.0;
-  out = CapSolution{};
-
   CaseState st;
-  st.total = c.load;
-  writeRecord(kStatusFile, "(5X,'GLOBAL ITERATIONS')");
-  setIncrementControls(s.model, st);
-
-  if (ErrorCode rc = runIncrements(s, c, st); rc != kOk) return rc;
-  writeFailureSummary(s);
-
-  const CapOutcome outcome = outcomeOf(w, st);
-  out.lastConvergedFactor = st.lastConvergedFactor;
-  out.increments = st.increments;
-  out.iterations = st.iterations;
-  out.lastIncrementIterations = st.lastIncrementIterations;
-  out.outcome = outcome;
-  out.pileFailureFlag = w.pileFailureFlag;
-  if (outcome == CapOutcome::PilesNotConverged || outcome == CapOutcome::Singular ||
-      outcome == CapOutcome::CapNotConverged) {
-    writeOutcome(outcome, st.lastConvergedFactor);
-    out.displacement = st.converged;
-    return kOk;
-  }
+  startCase(s, c, st, out);
+  if (ErrorCode rc = runIncrements(s, c, st, iterate); rc != kOk) return rc;
+  const CapOutcome outcome = concludeCase(s, st, out);
+  if (!reportsResults(outcome)) return kOk;
   st.D = st.converged;
   // A failed attempt after the last converged increment may have changed the factors: the
   // report shows, and its piles use, those of the state it reports.

@@ -853,9 +853,27 @@ ErrorCode InputReader::readPileRow2D(int i) {
   }
   pileRowLine(i) = lastLine();
   m_.pileRowLines[i] = lastLine();
+  const std::string row = " of pile group " + std::to_string(i);
+  // The row's force is its pile's times the count: a row of no piles carries nothing.
+  if (r.pileCount < 1) {
+    if (ErrorCode rc = outOfRange(lastLine(), "pileCount" + row, r.pileCount, "1 or more");
+        rc != kOk) {
+      return rc;
+    }
+  }
   if (!in_.read("spring", r.spring, "pileSpacing", r.pileSpacing, "pFactor", r.pFactor,
                 "yFactor", r.yFactor, "axialLoadFactor", r.axialLoadFactor)) {
     return readFailed();
+  }
+  // Estimated reduction factors divide by the spacing of the row's piles.
+  const int factors = m_.control.reductionFactorOption;
+  if ((factors == 1 || factors == 3) && !(r.pileSpacing > 0.0)) {
+    if (ErrorCode rc = realOutOfRange(lastLine(), "pileSpacing" + row, r.pileSpacing,
+                                      "above 0 with estimated reduction factors "
+                                      "(reductionFactorOption 1 or 3)");
+        rc != kOk) {
+      return rc;
+    }
   }
   if (ErrorCode rc = checkUserFactors(i, {{"pFactor", r.pFactor}, {"yFactor", r.yFactor}});
       rc != kOk) {

@@ -1265,6 +1265,35 @@ TEST_F(InputReaderTest, OutOfRangeValuesAndMissingRowsAreRejected) {
        "0.0 36.0 -0.5 1.0 1.0",
        "pFactor of pile group 1 = -0.5, allowed above 0 with user reduction factors "
        "(reductionFactorOption 2)"},
+      {"a two-dimensional row of no piles",
+       [](InputText& t) {
+         t.control = controlRecord("1 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0");
+         t.groups = "D\n1\n2 0 1 0 0 0\n0.0 36.0 1.0 1.0 1.0\n0.0 0.0 14.0 0.0\n";
+       },
+       "2 0 1 0 0 0", "pileCount of pile group 1 = 0, allowed 1 or more"},
+      {"a negative pile count on the second row",
+       [](InputText& t) {
+         t.control = controlRecord("1 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0");
+         t.groups = "D\n2\n2 3 1 0 0 0\n0.0 36.0 1.0 1.0 1.0\n0.0 -36.0 14.0 0.0\n"
+                    "1 -2 1 0 0 0\n0.0 36.0 1.0 1.0 1.0\n0.0 36.0 0.0 0.0\n";
+       },
+       "1 -2 1 0 0 0", "pileCount of pile group 2 = -2, allowed 1 or more"},
+      {"a row spacing of zero with factors estimated from the cap movement",
+       [](InputText& t) {
+         t.control = controlRecord("1 2 0 0 0 0 0 1 0 0 0 0 0 0 0 0");
+         t.groups = "D\n1\n2 3 1 0 0 0\n0.0 0.0 1.0 1.0 1.0\n0.0 0.0 14.0 0.0\n";
+       },
+       "0.0 0.0 1.0 1.0 1.0",
+       "pileSpacing of pile group 1 = 0, allowed above 0 with estimated reduction factors "
+       "(reductionFactorOption 1 or 3)"},
+      {"a negative row spacing with factors estimated for a given movement",
+       [](InputText& t) {
+         t.control = controlRecord("1 2 0 0 0 0 0 3 0 0 0 0 0 0 0 0\n0.5 0.0");
+         t.groups = "D\n1\n2 3 1 0 0 0\n0.0 -36.0 1.0 1.0 1.0\n0.0 0.0 14.0 0.0\n";
+       },
+       "0.0 -36.0 1.0 1.0 1.0",
+       "pileSpacing of pile group 1 = -36, allowed above 0 with estimated reduction factors "
+       "(reductionFactorOption 1 or 3)"},
       {"a clay without its strain at 50 % stress, curves given",
        [](InputText& t) {
          t.control = controlRecord("1 3 0 0 0 1 1 0 0 0 0 0 0 0 0 0");
@@ -1291,6 +1320,20 @@ TEST_F(InputReaderTest, OutOfRangeValuesAndMissingRowsAreRejected) {
     EXPECT_EQ(read(t), kRangeError);
     const int line = lineOf(t.text(), c.rowLine);
     EXPECT_EQ(errorDetail(), "case.inp, line " + std::to_string(line) + ": " + c.message);
+  }
+}
+
+TEST_F(InputReaderTest, RowSpacingOfZeroIsAcceptedWhenNoFactorIsEstimated) {
+  // The spacing only places the row's piles for the estimated factors.
+  for (const char* control : {"1 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "1 2 0 0 0 0 0 2 0 0 0 0 0 0 0 0"}) {
+    SCOPED_TRACE(control);
+    InputText t = baseInput();
+    t.control = controlRecord(control);
+    t.groups = "D\n1\n2 1 1 0 0 0\n0.0 0.0 1.0 1.0 1.0\n0.0 0.0 14.0 0.0\n";
+    model_ = std::make_unique<AnalysisModel>();
+    EXPECT_EQ(read(t), kOk) << errorDetail();
+    EXPECT_EQ(model_->pileRows[1].pileCount, 1);
+    EXPECT_EQ(model_->pileRows[1].pileSpacing, 0.0);
   }
 }
 

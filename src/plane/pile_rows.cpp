@@ -72,7 +72,8 @@ ErrorCode evaluateRow(PileEvaluationServices& s, int row, const Vector3& D, RowH
   return kOk;
 }
 
-ErrorCode evaluateAllRows(PileEvaluationServices& s, const Vector3& D, Vector3& R) {
+ErrorCode evaluateAllRows(PileEvaluationServices& s, const Vector3& D, Vector3& R,
+                          const PileReportOptions* /*report*/) {
   R = {0.0, 0.0, 0.0};
   for (int g = 1; g <= s.piles.NPILES; ++g) {
     RowHeadState head{};

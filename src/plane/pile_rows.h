@@ -58,6 +58,7 @@ ErrorCode evaluateRow(PileEvaluationServices& s, int row, const Vector3& D, RowH
 
 /// R = the sum over the rows, in row order, of what each exerts on the cap at the origin.
 /// Stops at the first row that returns a code. One evaluation per row, whatever its count.
-ErrorCode evaluateAllRows(PileEvaluationServices& s, const Vector3& D, Vector3& R);
+ErrorCode evaluateAllRows(PileEvaluationServices& s, const Vector3& D, Vector3& R,
+                          const PileReportOptions* report = nullptr);
 
 }  // namespace tavro
