@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "driver/envelope_store.h"
+#include "driver/stiffness_estimation.h"
 #include "group/cap_equilibrium.h"
 #include "group/pile_evaluation.h"
 #include "io/channels.h"
@@ -19,7 +20,7 @@ namespace {
 
 ErrorCode rigidCapSolver(const CapAnalysis& a) {
   return solveRigidCap(a.model, a.piles, a.pileLoads, a.kind == kCombinationAnalysis, a.number,
-                       a.capLoad, a.recorder);
+                       a.capLoad, a.recorder, a.estimation);
 }
 
 ErrorCode notAvailable(std::string_view piece);
@@ -81,15 +82,11 @@ ErrorCode notAvailable(std::string_view piece) {
 
 ErrorCode noPlaneSolver(const CapAnalysis&) { return notAvailable("TWO-DIMENSIONAL ANALYSIS"); }
 ErrorCode noFlexibleCap(const CapAnalysis&) { return notAvailable("FLEXIBLE PILE CAP"); }
-ErrorCode noStiffnessEstimation(const CapAnalysis&, CapSolver) {
-  return notAvailable("PILE CAP STIFFNESS ESTIMATION");
-}
-
 constexpr AnalysisSeams kSeamsOfThisVersion = {
     rigidCapSolver,
     noPlaneSolver,
     noFlexibleCap,
-    noStiffnessEstimation,
+    estimateCapStiffness,
     resetEnvelopeStore,
     {recordEnvelopeOrigin, recordEnvelopePile},
     printEnvelopeTables3D,

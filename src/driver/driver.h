@@ -12,6 +12,8 @@
 
 namespace tavro {
 
+struct EstimationPoint;  // group/stiffness_records.h
+
 enum AnalysisKind : int { kLoadCaseAnalysis = 0, kCombinationAnalysis = 1 };
 enum EnvelopeKind : int { kLoadCaseEnvelope = 1, kCombinationEnvelope = 2 };
 enum EnvelopeSide : int { kMinimumEnvelope = 1, kMaximumEnvelope = 2 };
@@ -29,6 +31,9 @@ struct CapAnalysis {
   Vector6 capLoad;
   int savedPrintPyCurvesOn;  // the value the preparation cleared in the model
   const ResultRecorder* recorder = nullptr;  // the envelope update, when the kind has one
+  /// An analysis of the cap stiffness estimation: it ends with the estimation's records in
+  /// place of the reporting pass and leaves its results here.
+  EstimationPoint* estimation = nullptr;
 };
 
 using CapSolver = ErrorCode (*)(const CapAnalysis& analysis);

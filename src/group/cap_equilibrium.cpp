@@ -7,6 +7,7 @@
 #include "group/cap_passive.h"
 #include "group/cap_springs.h"
 #include "group/reduction_factors.h"
+#include "group/stiffness_records.h"
 #include "io/channels.h"
 #include "io/free_format_input.h"
 #include "io/numeric.h"
@@ -139,6 +140,7 @@ struct CaseState {
   Vector6 factorF{};
   Vector6 convergedFactorD{};
   Vector6 convergedFactorF{};
+  Matrix6 tangent{};  // K of the last iteration that formed one
 };
 
 /// The group reduction factors for the cap displacement D and the applied load F.
@@ -220,6 +222,7 @@ ErrorCode iterate(PileEvaluationServices& s, const CapCase& c, CaseState& st, in
     return kOk;
   }
   traceStiffness(k, K);
+  st.tangent = K;
   if (!invertStiffness(K)) {
     writeRecord(kReport, "(5X,'** WARNING **  ','DETERMINANT OF STIFFNESS MATRIX IS ZERO')");
     writeRecord(kStatusFile,
@@ -436,6 +439,30 @@ ErrorCode reportResults(PileEvaluationServices& s, const CapCase& c, CaseState& 
   return kOk;
 }
 
+/// An analysis of the stiffness estimation ends with the estimation's records in place of the
+/// reporting pass, then its status line; a level that must be iterated again on its load factor
+/// is noted as such.
+ErrorCode endEstimationAnalysis(PileEvaluationServices& s, const CaseState& st, CapOutcome outcome,
+                                EstimationPoint& p) {
+  p.outcome = outcome;
+  p.lastConvergedFactor = st.lastConvergedFactor;
+  p.displacement = st.converged;
+  for (int i = 0; i < 6; ++i) p.load[i] = st.lastConvergedFactor * st.total[i];
+  // The stiffness is -dR/dD: the reactions of the piles oppose the displacement.
+  for (int i = 0; i < 36; ++i) p.tangent[i] = -st.tangent[i];
+  if (outcome == CapOutcome::Completed || outcome == CapOutcome::Partial) {
+    updateFactors(s, st.convergedFactorD, st.convergedFactorF);
+  }
+  if (ErrorCode rc = endEstimationPoint(s, p); rc != kOk) return rc;
+  if (p.end == EstimationEnd::Stiffness && p.target.on && outcome == CapOutcome::Completed &&
+      !p.accepted) {
+    writeRecord(kCaseStatusLog, "(A)", "    10 ANALYSIS COMPLETED");
+    return kOk;
+  }
+  writeOutcome(outcome, st.lastConvergedFactor);
+  return kOk;
+}
+
 }  // namespace
 
 bool invertStiffness(Matrix6& K) {
@@ -497,6 +524,7 @@ ErrorCode solveCapEquilibrium(PileEvaluationServices& s, const CapCase& c, CapSo
   out.lastIncrementIterations = st.lastIncrementIterations;
   out.outcome = outcome;
   out.pileFailureFlag = w.pileFailureFlag;
+  if (c.estimation != nullptr) return endEstimationAnalysis(s, st, outcome, *c.estimation);
   if (outcome == CapOutcome::PilesNotConverged || outcome == CapOutcome::Singular ||
       outcome == CapOutcome::CapNotConverged) {
     writeOutcome(outcome, st.lastConvergedFactor);
@@ -515,7 +543,7 @@ ErrorCode solveCapEquilibrium(PileEvaluationServices& s, const CapCase& c, CapSo
 
 ErrorCode solveRigidCap(AnalysisModel& m, const PileTable& piles, const PileLoads& loads,
                         bool combination, int number, const Vector6& load,
-                        const ResultRecorder* recorder) {
+                        const ResultRecorder* recorder, EstimationPoint* estimation) {
   PileEvaluationServices s{m,
                            piles,
                            loads,
@@ -525,7 +553,7 @@ ErrorCode solveRigidCap(AnalysisModel& m, const PileTable& piles, const PileLoad
                            pyCurveModuli,
                            LateralPrintMode::None};
   const CapCase c{combination, number, combination ? m.nCombinations : m.nLoadCases, load,
-                  recorder};
+                  recorder, estimation};
   CapSolution solution;
   return solveCapEquilibrium(s, c, solution);
 }
