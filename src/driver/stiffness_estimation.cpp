@@ -178,43 +178,17 @@ ErrorCode analyseDof(Estimation& e, int dof, const Vector6& reference,
   return kOk;
 }
 
-/// The stiffness of one level from the flexibility columns of the analysed freedoms; skipped
-/// freedoms keep 0. False, with the reason, when the level gives no stiffness.
-bool levelStiffness(const std::vector<std::vector<FlexibilityEntry>>& table, int s, int ndof,
-                    bool diagonal, Matrix6& K, const char*& reason) {
-  K.fill(0.0);
-  int analysed[6] = {};
-  int m = 0;
+/// The flexibility of level s from the analyses of every freedom.
+LevelFlexibility levelFlexibility(const std::vector<std::vector<FlexibilityEntry>>& table, int s,
+                                  int ndof) {
+  LevelFlexibility f{};
   for (int j = 1; j <= ndof; ++j) {
-    const FlexibilityEntry& f = table[static_cast<std::size_t>(j - 1)][static_cast<std::size_t>(s - 1)];
-    if (!f.analysed) continue;
-    if (f.outcome != CapOutcome::Completed) {
-      reason = "A LOAD COMPONENT WAS NOT CARRIED IN FULL";
-      return false;
-    }
-    analysed[m++] = j;
+    const FlexibilityEntry& e = table[static_cast<std::size_t>(j - 1)][static_cast<std::size_t>(s - 1)];
+    f.analysed[static_cast<std::size_t>(j - 1)] = e.analysed;
+    f.carried[static_cast<std::size_t>(j - 1)] = e.outcome == CapOutcome::Completed;
+    for (int i = 1; i <= 6; ++i) element(f.F, i, j) = e.column[static_cast<std::size_t>(i - 1)];
   }
-  if (m == 0) {
-    reason = "NO LOAD COMPONENT WAS ANALYSED";
-    return false;
-  }
-  double f[36] = {};
-  for (int c = 0; c < m; ++c) {
-    const FlexibilityEntry& e =
-        table[static_cast<std::size_t>(analysed[c] - 1)][static_cast<std::size_t>(s - 1)];
-    for (int r = 0; r < m; ++r) {
-      if (diagonal && r != c) continue;
-      f[r * m + c] = e.column[static_cast<std::size_t>(analysed[r] - 1)];
-    }
-  }
-  if (!invertFullPivoting(f, m)) {
-    reason = "THE FLEXIBILITY MATRIX IS SINGULAR";
-    return false;
-  }
-  for (int r = 0; r < m; ++r) {
-    for (int c = 0; c < m; ++c) element(K, analysed[r], analysed[c]) = f[r * m + c];
-  }
-  return true;
+  return f;
 }
 
 void writeFlexibilityStiffness(const Matrix6& K, int ndof, bool diagonal) {
@@ -282,7 +256,7 @@ ErrorCode runFlexibilityScheme(Estimation& e) {
       writeRecord(kResultIndex, "(4X,'   N:',I5,'  FACTOR :',F10.4)", s, level);
       Matrix6 K{};
       const char* reason = "";
-      if (!levelStiffness(table, s, ndof, diagonal, K, reason)) {
+      if (!stiffnessFromFlexibility(levelFlexibility(table, s, ndof), ndof, diagonal, K, reason)) {
         for (int channel : {kReport, kSummaryFile}) {
           writeRecord(channel, "(5X,'NO STIFFNESS AT THIS LEVEL: ',A)", reason);
         }
@@ -334,8 +308,7 @@ void writeLevelWarning(const char* text, int p) {
 void writeLevelStiffness(Estimation& e, int p, double level, const EstimationPoint& point) {
   const CapAnalysis& a = e.a;
   writeFree(kFlexibilityTrace, "POINT=", p);
-  const Matrix6 K0 = equivalentStiffnessAtOrigin(a.model, a.piles, sectionProperties(),
-                                                 point.piles, e.setup.withAxialForce);
+  const Matrix6 K0 = equivalentStiffnessAtOrigin(a.piles, point.piles, e.setup.withAxialForce);
   const OriginStiffnessLevel print{p,
                                    level,
                                    point.load,
@@ -458,6 +431,9 @@ EstimationSetup estimationSetupOf(const LoadCase& c, int ndof) {
   if (ndof == 3 && dof == 6) dof = 3;
   s.dof = std::clamp(dof, 1, 6);
   for (int i = 0; i < 6; ++i) s.targets[static_cast<std::size_t>(i)] = value(3 + i);
+  // A plane cap's third freedom is its rotation, whose target stands in the slot of the
+  // rotation about Z.
+  if (ndof == 3) s.targets[2] = value(8);
   s.tolerancePercent = value(9);
   s.maxIterations = std::max(1, static_cast<int>(value(10)));
   s.withAxialForce = value(11) > 0.0;
@@ -499,6 +475,40 @@ bool nextLoadFactor(const std::vector<DeflectionAtFactor>& history, double targe
   const double span = d(b) - d(b - 1);
   if (span == 0.0) return false;
   factor = lo.factor + (t - d(b - 1)) * (hi.factor - lo.factor) / span;
+  return true;
+}
+
+bool stiffnessFromFlexibility(const LevelFlexibility& f, int ndof, bool diagonal, Matrix6& K,
+                              const char*& reason) {
+  K.fill(0.0);
+  int analysed[6] = {};
+  int m = 0;
+  for (int j = 1; j <= ndof; ++j) {
+    if (!f.analysed[static_cast<std::size_t>(j - 1)]) continue;
+    if (!f.carried[static_cast<std::size_t>(j - 1)]) {
+      reason = "A LOAD COMPONENT WAS NOT CARRIED IN FULL";
+      return false;
+    }
+    analysed[m++] = j;
+  }
+  if (m == 0) {
+    reason = "NO LOAD COMPONENT WAS ANALYSED";
+    return false;
+  }
+  double a[36] = {};
+  for (int r = 0; r < m; ++r) {
+    for (int c = 0; c < m; ++c) {
+      if (diagonal && r != c) continue;
+      a[r * m + c] = element(f.F, analysed[r], analysed[c]);
+    }
+  }
+  if (!invertFullPivoting(a, m)) {
+    reason = "THE FLEXIBILITY MATRIX IS SINGULAR";
+    return false;
+  }
+  for (int r = 0; r < m; ++r) {
+    for (int c = 0; c < m; ++c) element(K, analysed[r], analysed[c]) = a[r * m + c];
+  }
   return true;
 }
 

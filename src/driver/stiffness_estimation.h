@@ -55,6 +55,21 @@ bool nextLoadFactor(const std::vector<DeflectionAtFactor>& history, double targe
 /// magnitude of the matrix.
 bool invertFullPivoting(double* a, int n);
 
+/// The flexibility of one level of the flexibility scheme: column j from the analysis of
+/// freedom j alone.
+struct LevelFlexibility {
+  std::array<bool, 6> analysed;  // false: the freedom had no load component and was skipped
+  std::array<bool, 6> carried;   // the analysis carried its whole load
+  Matrix6 F;
+};
+
+/// The stiffness of a level: the block of the analysed freedoms of F inverted (with
+/// `diagonal`, each 1/F_jj), the skipped freedoms' rows and columns 0. False, with the reason
+/// in words, when a freedom's load was not carried in full, none was analysed, or the block is
+/// singular.
+bool stiffnessFromFlexibility(const LevelFlexibility& f, int ndof, bool diagonal, Matrix6& K,
+                              const char*& reason);
+
 /// The estimation procedure of a case with stiffnessMode 1 or more, running `solve` once per
 /// level or point and once more under the total load. A two-dimensional run is not estimated
 /// yet: 198.

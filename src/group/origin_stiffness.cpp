@@ -4,7 +4,6 @@
 
 #include "group/pile_geometry.h"
 #include "io/channels.h"
-#include "pile/lateral_pile.h"
 #include "protocol/line_writer.h"
 #include "protocol/unit_labels.h"
 
@@ -56,36 +55,31 @@ void writeIndexVector(const char* heading, const Vector6& v) {
 
 }  // namespace
 
-PileBeam pileBeamOf(const PileStiffness& p, const AnalysisModel& m,
-                    const SectionProperties& sections, const PileTableRow& pile) {
+PileBeam pileBeamOf(const PileStiffness& p) {
   PileBeam b{};
   b.nIncrements = p.nIncrements;
   b.spacing = p.spacing;
   b.headAxialForce = p.headAxialForce;
   b.axialStiffness = p.axialStiffness;
   b.torsionalStiffness = p.torsionalStiffness;
-  const PileProperty& property = m.pileProperties[pile.property];
   const int nNodes = p.nIncrements + 1;
   for (int i = 1; i <= nNodes; ++i) {
-    const double s = (std::max(i - 1, 1) - 1) * p.spacing;
-    const SectionBendingStiffness ei = sectionBendingStiffness(sections, property, pile.property, s);
-    b.eiY[i] = ei.eiY;
-    b.eiZ[i] = ei.eiZ;
+    b.eiY[i] = p.eiY[i];
+    b.eiZ[i] = p.eiZ[i];
     b.nodeSpring[i] = nodeSpringOf(p.ratioY[i], p.ratioZ[i], p.spacing, i, nNodes);
   }
   return b;
 }
 
-Matrix6 equivalentStiffnessAtOrigin(const AnalysisModel& m, const PileTable& piles,
-                                    const SectionProperties& sections,
-                                    const PileStiffnessState& state, bool withAxialForce) {
+Matrix6 equivalentStiffnessAtOrigin(const PileTable& piles, const PileStiffnessState& state,
+                                    bool withAxialForce) {
   Matrix6 K0{};
   writeRecord(kFlexibilityTrace, "(5X,'NPILES=',I5)", piles.NPILES);
   const int n = std::min(piles.NPILES, static_cast<int>(state.piles.size()));
   for (int g = 1; g <= n; ++g) {
     const PileTableRow& row = piles[g];
     const PileStiffness& p = state.piles[static_cast<std::size_t>(g - 1)];
-    const PileBeam beam = pileBeamOf(p, m, sections, row);
+    const PileBeam beam = pileBeamOf(p);
     writeRecord(kFlexibilityTrace, "(5X,'PILE=',I5,5X,'NNODES=',I5)", g, beam.nIncrements + 1);
     writeFree(kFlexibilityTrace, beam.axialStiffness, beam.torsionalStiffness);
     for (int k = 1; k <= beam.nIncrements + 1; ++k) writeFree(kFlexibilityTrace, beam.nodeSpring[k]);

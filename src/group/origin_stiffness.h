@@ -11,17 +11,15 @@
 
 namespace tavro {
 
-/// The linear beam of a pile from its secant stiffnesses: EI of node i from the section values
-/// at node max(i - 1, 1), the node springs from the larger p/y of the two directions.
-PileBeam pileBeamOf(const PileStiffness& p, const AnalysisModel& m,
-                    const SectionProperties& sections, const PileTableRow& pile);
+/// The linear beam of a pile from its secant stiffnesses, the node springs from the larger p/y
+/// of the two directions.
+PileBeam pileBeamOf(const PileStiffness& p);
 
 /// K0 = Σ Hᵀ·Tᵀ·S·T·H over the piles, S each pile's condensed head stiffness; the piles'
 /// linear models go to the flexibility estimation trace (channel 29). A released head rotation
 /// left without stiffness writes a warning to the runtime status file.
-Matrix6 equivalentStiffnessAtOrigin(const AnalysisModel& m, const PileTable& piles,
-                                    const SectionProperties& sections,
-                                    const PileStiffnessState& state, bool withAxialForce);
+Matrix6 equivalentStiffnessAtOrigin(const PileTable& piles, const PileStiffnessState& state,
+                                    bool withAxialForce);
 
 /// What the printout of a level shows besides the matrix.
 struct OriginStiffnessLevel {

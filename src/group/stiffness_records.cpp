@@ -1,5 +1,6 @@
 #include "group/stiffness_records.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "io/channels.h"
@@ -122,6 +123,16 @@ void collectPileStiffness(PileEvaluationServices& s, int group, const PileHeadSt
                         initialTorsionalStiffness(s.response, group, 1));
   out.ratioY.fill(0.0);
   out.ratioZ.fill(0.0);
+  out.eiY.fill(0.0);
+  out.eiZ.fill(0.0);
+  const PileProperty& property = s.model.pileProperties[pile.property];
+  for (int i = 1; i <= t.nNodes(); ++i) {
+    const double at = (std::max(i - 1, 1) - 1) * t.spacing;
+    const SectionBendingStiffness ei =
+        sectionBendingStiffness(s.response.sections, property, pile.property, at);
+    out.eiY[i] = ei.eiY;
+    out.eiZ[i] = ei.eiZ;
+  }
   for (int k = 1; k <= t.nNodes(); ++k) {
     const int slot = nodeSlot(k);
     const double y = t.deflectionY[slot];

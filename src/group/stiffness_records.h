@@ -27,6 +27,10 @@ struct PileStiffness {
   /// move at all the initial modulus of its p-y curve.
   Table<double, kMaxIncrements + 1> ratioY;
   Table<double, kMaxIncrements + 1> ratioZ;
+  /// The linear bending stiffness of node i for deflection in y and z: the section values at
+  /// node max(i - 1, 1).
+  Table<double, kMaxIncrements + 1> eiY;
+  Table<double, kMaxIncrements + 1> eiZ;
 };
 
 /// Every pile's secant stiffnesses, pile g at [g - 1].
