@@ -191,6 +191,34 @@ TEST_F(CapStiffnessTest, SinglePileAtTheOriginGivesItsHeadStiffnessWithoutLeverA
   }
 }
 
+TEST_F(CapStiffnessTest, EquivalentStiffnessFileOfASinglePileLaidOutByHand) {
+  // A vertical pile pushed along Y only: its axial head moves by nothing, so its axial and
+  // torsional stiffnesses are the initial slopes of the curves, 10000 and 1E8; every node has
+  // p/y = 1000 in both directions (the Winkler modulus; z does not move and takes it too).
+  group({{0.0, 0.0, 0.0, 90.0}});
+  EstimationPoint p;
+  p.end = EstimationEnd::Stiffness;
+  runPoint({0.0, 300.0, 0.0, 0.0, 0.0, 0.0}, p);
+  ASSERT_TRUE(p.accepted);
+  const std::vector<std::string> f = lines(kEquivalentStiffness);
+  // Item 2, six matrix rows, then the pile's block: heading lines, its stiffness line, the
+  // along-pile heading, the element length and 101 node lines.
+  ASSERT_EQ(f.size(), 1u + 6u + 3u + 1u + 1u + 101u);
+  EXPECT_EQ(f[0], "     * EQV. STIFFNESS MATRIX AT ORIGIN *");
+  EXPECT_EQ(f[7], "* PILE GROUP *     1");
+  EXPECT_EQ(f[8], "       * PILE TOP EQUIVALENT STIFFNESSES");
+  // Three reals (17, 8): no axial force; 10000 with 8 - 4 decimals; 1E8 beyond 10^8 in 1PE.
+  EXPECT_EQ(f[9].substr(17, 17), "       10000.0000");
+  EXPECT_EQ(f[9].substr(34, 17), "   1.00000000E+08");
+  EXPECT_EQ(f[10], "       * EQUIVALENT STIFFNESSES ALONG PILE");
+  // Blanks 6, real (16, 8): the element length 400/100.
+  EXPECT_EQ(f[11], "      " + std::string(6, ' ') + "4.00000000 ");
+  // Node 1 at the head and node 101 at 400: blanks 6, depth (16, 8), p/y twice (17, 8).
+  const std::string ratio = std::string(7, ' ') + "1000.00000";
+  EXPECT_EQ(f[12], "      " + std::string(6, ' ') + "0.00000000" + ratio + ratio + " ");
+  EXPECT_EQ(f[112], "      " + std::string(6, ' ') + "400.000000" + ratio + ratio + " ");
+}
+
 TEST_F(CapStiffnessTest, FlexibilityOfEachLoadComponentInvertedGivesTheSameStiffness) {
   squareGroup();
   EstimationPoint level;
