@@ -116,6 +116,7 @@ TEST_F(ParallelEvaluation, FilesAreTheSameForAnyNumberOfThreads) {
       {"thirty-six piles", "pile_group_3d", group},
       {"axial load varied along the piles, stiff clay without free water over weak rock",
        "pile_group_3d", clayOverRock},
+      {"cap stiffness estimation in both schemes", "cap_stiffness_3d", example("cap_stiffness_3d")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
