@@ -96,7 +96,8 @@ struct FlexibilityEntry {
   bool analysed = false;  // false: the freedom is skipped (no load component)
   CapOutcome outcome = CapOutcome::CapNotConverged;
   double factor = 0.0;  // the last converged load factor
-  double load = 0.0;    // the load component carried
+  double applied = 0.0;  // the load component of the level
+  double load = 0.0;     // the load component carried
   Vector6 displacement{};
   Vector6 column{};     // the flexibility column: displacement over load
 };
@@ -124,7 +125,7 @@ void writeDofTable(int dof, const std::vector<FlexibilityEntry>& levels) {
     const FlexibilityEntry& f = levels[i];
     const int s = static_cast<int>(i) + 1;
     if (f.outcome != CapOutcome::Completed && f.outcome != CapOutcome::Partial) {
-      writeRecord(kReport, "(5X,I4,1P,E14.5,3X,A)", s, f.load, outcomeNote(f.outcome));
+      writeRecord(kReport, "(5X,I4,1P,E14.5,3X,A)", s, f.applied, outcomeNote(f.outcome));
       continue;
     }
     const Vector6& d = f.displacement;
@@ -170,6 +171,7 @@ ErrorCode analyseDof(Estimation& e, int dof, const Vector6& reference,
     f.analysed = true;
     f.outcome = p.outcome;
     f.factor = p.lastConvergedFactor;
+    f.applied = load[static_cast<std::size_t>(dof - 1)];
     f.load = p.load[static_cast<std::size_t>(dof - 1)];
     f.displacement = p.displacement;
     for (int i = 0; i < 6; ++i) f.column[i] = f.load != 0.0 ? p.displacement[i] / f.load : 0.0;
