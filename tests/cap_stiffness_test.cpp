@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/progress.h"
 #include "driver/stiffness_estimation.h"
 #include "group/cap_test_fixture.h"
 #include "group/origin_stiffness.h"
@@ -299,6 +300,32 @@ TEST_F(CapStiffnessTest, FailedFlexibilityAnalysisLeavesItsLevelNegated) {
   EXPECT_EQ(a[0], "        -2  " + six);
   EXPECT_EQ(b[0], "        -2  " + zero + six);
   EXPECT_EQ(b[1], "        -2  " + six);
+}
+
+TEST_F(CapStiffnessTest, ProgressRecordsTellTheFreedomOrThePointThatTheCommandShows) {
+  squareGroup();
+  struct Case {
+    EstimationEnd end;
+    int progress, count;
+    const char* words;  // how the command describes the record's stage
+  };
+  const Case cases[] = {{EstimationEnd::Flexibility, 3, 6, "load case 1/1: dof 3/6, step 1"},
+                        {EstimationEnd::Stiffness, 2, 4, "load case 1/1: point 2/4, step 1"}};
+  for (const Case& c : cases) {
+    EstimationPoint p;
+    p.end = c.end;
+    p.level = 1;
+    p.dof = 3;
+    p.progress = c.progress;
+    p.progressCount = c.count;
+    Vector6 load{};
+    load[2] = 2000.0;
+    runPoint(load, p);
+    const std::string text = testing::readFile(dir.file(std::to_string(kProgressFile)));
+    cli::ProgressRecord r;
+    ASSERT_TRUE(cli::parseProgress(text, r)) << text;
+    EXPECT_EQ(cli::describeStage(r), c.words) << text;
+  }
 }
 
 // ---- The procedure of a load case -----------------------------------------------------------

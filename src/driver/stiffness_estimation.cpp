@@ -165,6 +165,8 @@ ErrorCode analyseDof(Estimation& e, int dof, const Vector6& reference,
     p.end = EstimationEnd::Flexibility;
     p.level = s;
     p.dof = dof;
+    p.progress = dof;
+    p.progressCount = e.a.ndof;
     // The cap load component alone: no distributed load on the piles.
     if (ErrorCode rc = runPoint(e, load, 0.0, p); rc != kOk) return rc;
     FlexibilityEntry& f = levels[static_cast<std::size_t>(s - 1)];
@@ -323,6 +325,8 @@ void writeLevelStiffness(Estimation& e, int p, double level, const EstimationPoi
 /// One level in the total-load basis: one analysis.
 ErrorCode totalLoadLevel(Estimation& e, int p, double level) {
   EstimationPoint point;
+  point.progress = p;
+  point.progressCount = e.setup.nLevels;
   const Vector6 load = levelLoad(e.setup, e.a.capLoad, level);
   if (ErrorCode rc = runPoint(e, load, pileLoadFactorOf(e.setup, level), point); rc != kOk) {
     return rc;
@@ -358,6 +362,8 @@ ErrorCode targetLevel(Estimation& e, int p, double level,
     }
     EstimationPoint point;
     point.target = {true, setup.dof, target, setup.tolerancePercent, k == setup.maxIterations};
+    point.progress = p;
+    point.progressCount = setup.nLevels;
     if (ErrorCode rc = runPoint(e, load, pileLoadFactorOf(setup, factor), point); rc != kOk) {
       return rc;
     }

@@ -96,6 +96,16 @@ void traceStiffness(int k, const Matrix6& K) {
 }
 
 void writeProgressRecord(const CapCase& c, int step, double factor, int k) {
+  if (const EstimationPoint* p = c.estimation; p != nullptr) {
+    const char* layout =
+        p->end == EstimationEnd::Flexibility
+            ? "('- ANALYSIS FOR LOAD CASE ',I3,'/',I3,/,' DOF:',I3,'/',I3,' STEP:',I5,' TCUR:',"
+              "F10.4,' ITERATION:',I5,/)"
+            : "('- ANALYSIS FOR LOAD CASE ',I3,'/',I3,/,' POINT:',I3,'/',I3,' STEP:',I5,"
+              "' TCUR:',F10.4,' ITERATION:',I5,/)";
+    writeProgress(layout, c.number, c.count, p->progress, p->progressCount, step, factor, k);
+    return;
+  }
   if (c.combination) {
     writeProgress("('- ANALYSIS FOR LOAD COMB ',I3,'/',I3,/,' STEP:',I5,' TCUR:',F10.4,"
                   "' ITERATION:',I5,/)",

@@ -61,6 +61,10 @@ struct EstimationPoint {
   int level = 0;  // flexibility: level s
   int dof = 0;    // flexibility: the loaded freedom j
   TargetTest target;
+  // Where the estimation stands, for the progress file: the freedom j of `count` in the
+  // flexibility scheme, the point of `count` in the stiffness scheme.
+  int progress = 0;
+  int progressCount = 0;
 
   // Set by the solver.
   CapOutcome outcome = CapOutcome::CapNotConverged;
