@@ -362,6 +362,48 @@ TEST_F(CapStiffnessTest, TotalLoadBasisWritesOneMatrixPerLevelAndEndsUnderTheTot
   }
 }
 
+TEST_F(CapStiffnessTest, FlexibilitySchemeWithDiagonalStiffnessLaidOutByHand) {
+  // No torque: the rotation about X is skipped at both levels. The vertical freedom stands
+  // alone in a square group, so 1/f11 is the group's axial stiffness, 4 × 10000.
+  squareGroup();
+  m->loadCases[1].diagonalStiffnessOnly() = 1;
+  ASSERT_EQ(estimate(1, {0.5, 1.0}, {4000.0, 3000.0, 2000.0, 0.0, 2.0E5, 3.0E5}), kOk);
+  const std::vector<std::string> report = lines(kReport);
+  const auto at = std::find(report.begin(), report.end(), "       N:    1  FACTOR :    0.5000");
+  ASSERT_NE(at, report.end());
+  ASSERT_GE(report.end() - at, 5);
+  // (5X,'     ',3X,3(7X,'K',I1,I1,8X)) with the pairs (1,1) .. (6,6), three a line.
+  const std::string k = std::string(7, ' ');
+  const std::string after = std::string(8, ' ');
+  EXPECT_EQ(at[1], std::string(13, ' ') + k + "K11" + after + k + "K22" + after + k + "K33" +
+                       after);
+  // (5X,5X,2X,\), blanks 12, then per freedom real (14, 5) and blanks 4.
+  EXPECT_EQ(at[3].substr(0, 24 + 14 + 4), std::string(24, ' ') + "       40000.0    ");
+  EXPECT_EQ(at[4], "     NOTE: DOF 4 IS NOT ANALYSED (NO LOAD AT THE CAP): ITS ROW AND COLUMN ARE 0");
+  EXPECT_EQ(std::count(report.begin(), report.end(),
+                       "             DOF NOT CONSIDERED SINCE APPLIED FORCE AT CAP IS ZERO"),
+            1);
+  const std::vector<std::string> workA = lines(kStiffnessWorkA);
+  EXPECT_EQ(workA.size(), 12u);  // one record per freedom and level
+}
+
+TEST_F(CapStiffnessTest, LevelWhoseCapDoesNotConvergeHasTheMinusOneRecordAndNoMatrix) {
+  // Piles that pull out of their curves at once: no increment of the level converges.
+  squareGroup();
+  axialCurve({{-1.0E-9, -1.0E-6}, {0.0, 0.0}, {1.0E-9, 1.0E-6}});
+  m->current.minimumIncrementFactor = 0.25;
+  m->current.maxFoundationIterations = 5;
+  // Two levels, then the control values of the total load basis.
+  const std::vector<double> values = {0.5, 1.0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 10, 0, 0};
+  ASSERT_EQ(estimate(11, values, kGeneralLoad), kOk);
+  // (4X,'   -1','   N:',I5,'  FACTOR :',F10.4)
+  EXPECT_EQ(linesStarting(kResultIndex, "       -1"),
+            (std::vector<std::string>{"       -1   N:    1  FACTOR :    0.5000",
+                                      "       -1   N:    2  FACTOR :    1.0000"}));
+  EXPECT_TRUE(lines(kCapStiffnessMatrix).empty());
+  EXPECT_TRUE(linesStarting(kFlexibilityTrace, " POINT=").empty());
+}
+
 TEST_F(CapStiffnessTest, TargetBasisEndsWhenTheTargetIsMetAndMarksALevelThatIsNot) {
   squareGroup();
   // The displacement Y of the whole load, so that the level factor is also the load factor.
