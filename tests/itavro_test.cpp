@@ -228,9 +228,11 @@ TEST_F(ItavroTest, InputThatEndsEarlyKeepsWhatWasWritten) {
   EXPECT_NE(text("run.sum").find("SUMMARY FOR LOAD CASES AND COMBINATIONS"), std::string::npos);
 }
 
-TEST_F(ItavroTest, LoadCaseThatReachesAMissingSolverEndsWithItsName) {
+TEST_F(ItavroTest, FlexibilityEstimationOfAPileThatCannotStandRunsToTheEnd) {
   // One static load case with a vertical and a horizontal load on the cap top, run through the
-  // stiffness estimation.
+  // flexibility estimation with its ten default levels. The single pile is pinned in both
+  // directions: the cap has no stiffness against rotation, so every analysis is singular. Each
+  // one still leaves its records, its level negated, and the run goes on to the total load.
   std::string outputSelection = "1";
   for (int k = 2; k <= 25; ++k) outputSelection += " 1";
   const std::string oneCase =
@@ -241,20 +243,46 @@ TEST_F(ItavroTest, LoadCaseThatReachesAMissingSolverEndsWithItsName) {
   const std::string noCases = "LOAD CASES\n0 0 0 0 0\n";
   input.replace(input.find(noCases), noCases.size(), oneCase);
   prepare(input);
-  EXPECT_EQ(runItavro(), kNotAvailable);
+  EXPECT_EQ(runItavro(), 0);
 
-  const std::string status = text("run.sta");
-  const std::string end =
-      "     LOAD CASE :     1\n     CASE NAME : " + std::string("SERVICE LOAD") +
-      std::string(68, ' ') +
-      "\n    \n     * NOT AVAILABLE IN THIS VERSION: PILE CAP STIFFNESS ESTIMATION\n";
-  ASSERT_GE(status.size(), end.size());
-  EXPECT_EQ(status.substr(status.size() - end.size()), end);
-  EXPECT_EQ(testing::readLines(file("run.log")),
-            (std::vector<std::string>{"     COMPUTATION RESULTS", "", "",
-                                      "     ONE PILE IN SOFT CLAY" + std::string(59, ' '),
-                                      "     LOAD CASES RESULTS ", "     LOAD CASE :     1"}));
-  EXPECT_EQ(text("run.prg"), "- ANALYSIS FOR LOAD CASE   1/  1 STARTED\n\n\n");
+  const std::vector<std::string> log = testing::readLines(file("run.log"));
+  std::vector<std::string> expected = {"     COMPUTATION RESULTS", "", "",
+                                       "     ONE PILE IN SOFT CLAY" + std::string(59, ' '),
+                                       "     LOAD CASES RESULTS ", "     LOAD CASE :     1"};
+  // The vertical load, the Y load and the moment about Z of the Y load acting 36 above the
+  // origin are analysed; Z and the moments about X and Y have no load component.
+  for (int dof = 1; dof <= 6; ++dof) {
+    const bool loaded = dof == 1 || dof == 2 || dof == 6;
+    for (int s = 1; s <= 10; ++s) {
+      const std::string level = std::to_string(s);
+      expected.push_back("     DOF : " + std::to_string(dof) + " POINT : " +
+                         std::string(3 - level.size(), ' ') + level);
+      expected.push_back(loaded ? "    7 SINGULAR STIFFNESS MATRIX "
+                                : "    5 ANALYSIS SKIPPPED APPLIED FORCE AT CAP IS ZERO");
+    }
+  }
+  expected.push_back("      ANALYSIS DUE TO TOTAL LOAD");
+  expected.push_back("    7 SINGULAR STIFFNESS MATRIX ");
+  EXPECT_EQ(log, expected);
+
+  // Work file A: per analysed freedom and level the failure record (level negated, zeros);
+  // per skipped freedom and level a zero record. Layout (5X,I5,2X,1P,7(G18.8,3X)): a zero in
+  // G18.8 is "0.0000000" right-aligned in 14 columns and four blanks.
+  const std::string zero = "     0.0000000" + std::string(4 + 3, ' ');
+  std::string zeros;
+  for (int i = 0; i < 6; ++i) zeros += zero;
+  const std::vector<std::string> workA = testing::readLines(file("run.wka"));
+  ASSERT_EQ(workA.size(), 60u);
+  for (int dof = 1; dof <= 6; ++dof) {
+    for (int s = 1; s <= 10; ++s) {
+      const int level = (dof == 1 || dof == 2 || dof == 6) ? -s : s;
+      const std::string n = std::to_string(level);
+      EXPECT_EQ(workA[static_cast<std::size_t>((dof - 1) * 10 + s - 1)],
+                std::string(5, ' ') + std::string(5 - n.size(), ' ') + n + "  " + zeros)
+          << dof << " " << s;
+    }
+  }
+  EXPECT_EQ(text("run.prg"), "- ANALYSIS FOR LOAD CASE   1/  1 FINISHED\n\n\n");
 }
 
 // An output file that cannot be written (a full disk) ends the run with 109, never with the

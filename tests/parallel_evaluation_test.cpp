@@ -116,6 +116,10 @@ TEST_F(ParallelEvaluation, FilesAreTheSameForAnyNumberOfThreads) {
       {"thirty-six piles", "pile_group_3d", group},
       {"axial load varied along the piles, stiff clay without free water over weak rock",
        "pile_group_3d", clayOverRock},
+      {"cap stiffness estimation in both schemes, diagonal flexibility at two levels",
+       "cap_stiffness_3d",
+       replaced(replaced(example("cap_stiffness_3d"), "0 1 1 0 0 0 0\n", "0 1 1 1 0 0 0\n"),
+                "-48.0 0.0 0.0\n0\n0\n", "-48.0 0.0 0.0\n0\n2\n0.5\n1.0\n")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

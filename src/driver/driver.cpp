@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "driver/envelope_store.h"
+#include "driver/stiffness_estimation.h"
 #include "group/cap_equilibrium.h"
 #include "group/pile_evaluation.h"
 #include "plane/cap_equilibrium_2d.h"
@@ -21,7 +22,7 @@ namespace {
 
 ErrorCode rigidCapSolver(const CapAnalysis& a) {
   return solveRigidCap(a.model, a.piles, a.pileLoads, a.kind == kCombinationAnalysis, a.number,
-                       a.capLoad, a.recorder);
+                       a.capLoad, a.recorder, a.estimation);
 }
 
 // The load of a plane frame comes as (vertical, horizontal, moment) in the first three places.
@@ -91,15 +92,11 @@ ErrorCode notAvailable(std::string_view piece) {
 }
 
 ErrorCode noFlexibleCap(const CapAnalysis&) { return notAvailable("FLEXIBLE PILE CAP"); }
-ErrorCode noStiffnessEstimation(const CapAnalysis&, CapSolver) {
-  return notAvailable("PILE CAP STIFFNESS ESTIMATION");
-}
-
 constexpr AnalysisSeams kSeamsOfThisVersion = {
     rigidCapSolver,
     planeCapSolver,
     noFlexibleCap,
-    noStiffnessEstimation,
+    estimateCapStiffness,
     resetEnvelopeStore,
     {recordEnvelopeOrigin, recordEnvelopePile},
     printEnvelopeTables3D,

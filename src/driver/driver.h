@@ -12,6 +12,8 @@
 
 namespace tavro {
 
+struct EstimationPoint;  // group/stiffness_records.h
+
 enum AnalysisKind : int { kLoadCaseAnalysis = 0, kCombinationAnalysis = 1 };
 enum EnvelopeKind : int { kLoadCaseEnvelope = 1, kCombinationEnvelope = 2 };
 enum EnvelopeSide : int { kMinimumEnvelope = 1, kMaximumEnvelope = 2 };
@@ -30,6 +32,9 @@ struct CapAnalysis {
   int savedPrintPyCurvesOn;  // the value the preparation cleared in the model
   const ResultRecorder* recorder = nullptr;  // the envelope update, when the kind has one
   bool firstAnalysis = false;  // the first analysis the run makes
+  /// An analysis of the cap stiffness estimation: it ends with the estimation's records in
+  /// place of the reporting pass and leaves its results here.
+  EstimationPoint* estimation = nullptr;
 };
 
 using CapSolver = ErrorCode (*)(const CapAnalysis& analysis);

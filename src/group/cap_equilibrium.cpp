@@ -8,6 +8,7 @@
 #include "group/cap_passive.h"
 #include "group/cap_springs.h"
 #include "group/reduction_factors.h"
+#include "group/stiffness_records.h"
 #include "io/channels.h"
 #include "io/free_format_input.h"
 #include "io/numeric.h"
@@ -99,6 +100,16 @@ void traceStiffness(int k, const Matrix6& K) {
 }
 
 void writeProgressRecord(const CapCase& c, int step, double factor, int k) {
+  if (const EstimationPoint* p = c.estimation; p != nullptr) {
+    const char* layout =
+        p->end == EstimationEnd::Flexibility
+            ? "('- ANALYSIS FOR LOAD CASE ',I3,'/',I3,/,' DOF:',I3,'/',I3,' STEP:',I5,' TCUR:',"
+              "F10.4,' ITERATION:',I5,/)"
+            : "('- ANALYSIS FOR LOAD CASE ',I3,'/',I3,/,' POINT:',I3,'/',I3,' STEP:',I5,"
+              "' TCUR:',F10.4,' ITERATION:',I5,/)";
+    writeProgress(layout, c.number, c.count, p->progress, p->progressCount, step, factor, k);
+    return;
+  }
   if (c.combination) {
     writeProgress("('- ANALYSIS FOR LOAD COMB ',I3,'/',I3,/,' STEP:',I5,' TCUR:',F10.4,"
                   "' ITERATION:',I5,/)",
@@ -212,6 +223,7 @@ ErrorCode iterate(PileEvaluationServices& s, const CapCase& c, CaseState& st, in
     return kOk;
   }
   traceStiffness(k, K);
+  st.tangent = K;
   if (!invertStiffness(K)) {
     singularStiffness(w);
     result = IterationResult::Forced;
@@ -400,7 +412,7 @@ void startCase(PileEvaluationServices& s, const CapCase& c, CaseState& st, CapSo
   setIncrementControls(s.model, st);
 }
 
-CapOutcome concludeCase(PileEvaluationServices& s, const CaseState& st, CapSolution& out) {
+CapOutcome settleCase(PileEvaluationServices& s, const CaseState& st, CapSolution& out) {
   writeFailureSummary(s);
   const CapOutcome outcome = outcomeOf(s.work, st);
   out.lastConvergedFactor = st.lastConvergedFactor;
@@ -409,6 +421,11 @@ CapOutcome concludeCase(PileEvaluationServices& s, const CaseState& st, CapSolut
   out.lastIncrementIterations = st.lastIncrementIterations;
   out.outcome = outcome;
   out.pileFailureFlag = s.work.pileFailureFlag;
+  return outcome;
+}
+
+CapOutcome concludeCase(PileEvaluationServices& s, const CaseState& st, CapSolution& out) {
+  const CapOutcome outcome = settleCase(s, st, out);
   if (!reportsResults(outcome)) {
     writeOutcome(outcome, st.lastConvergedFactor);
     out.displacement = st.converged;
@@ -449,6 +466,30 @@ ErrorCode reportResults(PileEvaluationServices& s, const CapCase& c, CaseState& 
     for (int i = 0; i < 6; ++i) st.R[i] += passive.force[i];
   }
   writeSummaryPileTables(extremes, m, s.piles, options);
+  return kOk;
+}
+
+/// An analysis of the stiffness estimation ends with the estimation's records in place of the
+/// reporting pass, then its status line; a level that must be iterated again on its load factor
+/// is noted as such.
+ErrorCode endEstimationAnalysis(PileEvaluationServices& s, const CaseState& st, CapOutcome outcome,
+                                EstimationPoint& p) {
+  p.outcome = outcome;
+  p.lastConvergedFactor = st.lastConvergedFactor;
+  p.displacement = st.converged;
+  for (int i = 0; i < 6; ++i) p.load[i] = st.lastConvergedFactor * st.total[i];
+  // The stiffness is -dR/dD: the reactions of the piles oppose the displacement.
+  for (int i = 0; i < 36; ++i) p.tangent[i] = -st.tangent[i];
+  if (outcome == CapOutcome::Completed || outcome == CapOutcome::Partial) {
+    updateFactors(s, st.convergedFactorD, st.convergedFactorF);
+  }
+  if (ErrorCode rc = endEstimationPoint(s, p); rc != kOk) return rc;
+  if (p.end == EstimationEnd::Stiffness && p.target.on && outcome == CapOutcome::Completed &&
+      !p.accepted) {
+    writeRecord(kCaseStatusLog, "(A)", "    10 ANALYSIS COMPLETED");
+    return kOk;
+  }
+  writeOutcome(outcome, st.lastConvergedFactor);
   return kOk;
 }
 
@@ -493,6 +534,9 @@ ErrorCode solveCapEquilibrium(PileEvaluationServices& s, const CapCase& c, CapSo
   CaseState st;
   startCase(s, c, st, out);
   if (ErrorCode rc = runIncrements(s, c, st, iterate); rc != kOk) return rc;
+  if (c.estimation != nullptr) {
+    return endEstimationAnalysis(s, st, settleCase(s, st, out), *c.estimation);
+  }
   const CapOutcome outcome = concludeCase(s, st, out);
   if (!reportsResults(outcome)) return kOk;
   st.D = st.converged;
@@ -507,7 +551,7 @@ ErrorCode solveCapEquilibrium(PileEvaluationServices& s, const CapCase& c, CapSo
 
 ErrorCode solveRigidCap(AnalysisModel& m, const PileTable& piles, const PileLoads& loads,
                         bool combination, int number, const Vector6& load,
-                        const ResultRecorder* recorder) {
+                        const ResultRecorder* recorder, EstimationPoint* estimation) {
   PileEvaluationServices s{m,
                            piles,
                            loads,
@@ -517,7 +561,7 @@ ErrorCode solveRigidCap(AnalysisModel& m, const PileTable& piles, const PileLoad
                            pyCurveModuli,
                            LateralPrintMode::None};
   const CapCase c{combination, number, combination ? m.nCombinations : m.nLoadCases, load,
-                  recorder};
+                  recorder, estimation};
   CapSolution solution;
   return solveCapEquilibrium(s, c, solution);
 }

@@ -12,7 +12,8 @@
 
 namespace tavro {
 
-struct ResultRecorder;  // report/result_tables.h
+struct ResultRecorder;   // report/result_tables.h
+struct EstimationPoint;  // group/stiffness_records.h
 
 /// The analysis the solver is given.
 struct CapCase {
@@ -21,6 +22,9 @@ struct CapCase {
   int count;         // how many cases (or combinations) the run has, for the progress file
   Vector6 load;      // F_total, the equivalent load at the origin
   const ResultRecorder* recorder = nullptr;  // given the reported results, when set
+  /// An analysis of the cap stiffness estimation: it ends with the estimation's records
+  /// instead of the reporting pass.
+  EstimationPoint* estimation = nullptr;
 };
 
 /// How a case ended, as the case status log records it.
@@ -55,6 +59,7 @@ ErrorCode solveCapEquilibrium(PileEvaluationServices& s, const CapCase& c, CapSo
 /// three dimensions.
 ErrorCode solveRigidCap(AnalysisModel& m, const PileTable& piles, const PileLoads& loads,
                         bool combination, int number, const Vector6& load,
-                        const ResultRecorder* recorder = nullptr);
+                        const ResultRecorder* recorder = nullptr,
+                        EstimationPoint* estimation = nullptr);
 
 }  // namespace tavro

@@ -42,6 +42,7 @@ struct CaseState {
   Vector6 factorF{};
   Vector6 convergedFactorD{};
   Vector6 convergedFactorF{};
+  Matrix6 tangent{};  // K of the last iteration that formed one
 };
 
 enum class IterationResult { Converged, NotConverged, Forced };
@@ -106,7 +107,10 @@ inline bool reportsResults(CapOutcome outcome) {
 /// The case status log line of the outcome.
 void writeOutcome(CapOutcome outcome, double factor);
 
-/// The failure summary and the outcome of the case, copied into `out`; a case that reports no
+/// The failure summary and the outcome of the case, copied into `out`, without a status line.
+CapOutcome settleCase(PileEvaluationServices& s, const CaseState& st, CapSolution& out);
+
+/// The same; a case that reports no
 /// results gets its status line here and the displacement of its last converged increment.
 CapOutcome concludeCase(PileEvaluationServices& s, const CaseState& st, CapSolution& out);
 

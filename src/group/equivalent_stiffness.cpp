@@ -57,14 +57,17 @@ Matrix6 condenseOntoUpperNode(const Matrix12& k) {
 /// The head rotation `rotation` of an n × n head stiffness (`at(i, j)` its entries), with
 /// `lateral` the deflection it turns with, for a head connected as `connection` with the
 /// rotational spring `spring`.
+/// False when a released rotation had no stiffness left to condense (after a zero pivot
+/// below it): the freedom is then left without stiffness.
 template <class At>
-void connectHead(At at, int n, int connection, double spring, int rotation, int lateral) {
-  if (connection == kFixedHead) return;
+bool connectHead(At at, int n, int connection, double spring, int rotation, int lateral) {
+  if (connection == kFixedHead) return true;
   if (connection == kPinnedHead || spring == 0.0) {
     // The rotation carries no moment: it is condensed out. A head without any rotational
     // stiffness left has nothing to condense.
     const double srr = at(rotation, rotation);
-    if (srr != 0.0) {
+    const bool condensed = srr != 0.0;
+    if (condensed) {
       for (int i = 1; i <= n; ++i) {
         for (int j = 1; j <= n; ++j) {
           if (i == rotation || j == rotation) continue;
@@ -73,7 +76,7 @@ void connectHead(At at, int n, int connection, double spring, int rotation, int 
       }
     }
     for (int i = 1; i <= n; ++i) at(i, rotation) = at(rotation, i) = 0.0;
-    return;
+    return condensed;
   }
   // The head spring in series with the pile head.
   const double c = at(rotation, rotation) / spring + 1.0;
@@ -81,6 +84,7 @@ void connectHead(At at, int n, int connection, double spring, int rotation, int 
   at(lateral, rotation) /= c;
   at(rotation, lateral) /= c;
   at(rotation, rotation) /= c;
+  return true;
 }
 
 }  // namespace
@@ -139,7 +143,7 @@ double nodeSpringOf(double ratioY, double ratioZ, double h, int k, int nNodes) {
 }
 
 Matrix6 linearPileHeadStiffness(const PileBeam& beam, const PileTableRow& pile,
-                                bool withAxialForce) {
+                                bool withAxialForce, bool* releasedWithoutStiffness) {
   const int n = beam.nIncrements;
   const double h = beam.spacing;
   Matrix6 s{};
@@ -159,8 +163,9 @@ Matrix6 linearPileHeadStiffness(const PileBeam& beam, const PileTableRow& pile,
     s = condenseOntoUpperNode(k);
   }
   const auto at = [&s](int i, int j) -> double& { return element(s, i, j); };
-  connectHead(at, 6, pile.connectY, pile.springY, 6, 2);
-  connectHead(at, 6, pile.connectZ, pile.springZ, 5, 3);
+  const bool y = connectHead(at, 6, pile.connectY, pile.springY, 6, 2);
+  const bool z = connectHead(at, 6, pile.connectZ, pile.springZ, 5, 3);
+  if (releasedWithoutStiffness != nullptr) *releasedWithoutStiffness = !(y && z);
   element(s, 1, 1) = beam.axialStiffness;
   element(s, 4, 4) = beam.torsionalStiffness;
   return s;

@@ -48,8 +48,10 @@ double nodeSpringOf(double ratioY, double ratioZ, double h, int k, int nNodes);
 /// The 6×6 stiffness at the head of `beam` in the pile's local axes: condensed element by
 /// element from the tip, a rotation released by a pinned head or eased by a head spring, then
 /// the axial and torsional head stiffnesses on the diagonal. A zero pivot leaves the part of
-/// the pile below it without stiffness.
-Matrix6 linearPileHeadStiffness(const PileBeam& beam, const PileTableRow& pile, bool withAxialForce);
+/// the pile below it without stiffness; a released rotation with no stiffness left to condense
+/// is set in `releasedWithoutStiffness` when given.
+Matrix6 linearPileHeadStiffness(const PileBeam& beam, const PileTableRow& pile, bool withAxialForce,
+                                bool* releasedWithoutStiffness = nullptr);
 
 /// The stiffness at the cap origin of a pile whose head stiffness is S (local axes): Hᵀ·Tᵀ·S·T·H.
 Matrix6 stiffnessAtOrigin(const PileTransformation& t, const Matrix6& S);

@@ -38,6 +38,14 @@ SectionPosition locateSection(const PileProperty& p, double s) {
   return {n, 1.0};
 }
 
+/// EI for deflection in y (the section's EI about z) and in z at a located position.
+SectionBendingStiffness bendingStiffnessAt(const SectionProperties& sections, int propertyNumber,
+                                           const SectionPosition& at) {
+  if (at.section < 1) return {0.0, 0.0};
+  const SectionWorkingValues& v = sections.sections[propertyNumber][at.section];
+  return {along(v.top.EIz, v.bottom.EIz, at.fraction), along(v.top.EIy, v.bottom.EIy, at.fraction)};
+}
+
 /// A node within this distance of the first or last depth of a table takes that point's value,
 /// so that the rounding of the node steps does not drop the tip out of a table that ends there.
 constexpr double kTableEndTolerance = 1.0E-8;
@@ -415,13 +423,12 @@ ErrorCode setUp(LateralPileServices& s, const LateralPileInput& in, const PileTa
     const SectionPosition at = locateSection(property, (k - 1) * h);
     solver.section[slot] = at.section;
     solver.sectionFraction[slot] = at.fraction;
-    double eiY = 0.0;
-    double eiZ = 0.0;
+    const SectionBendingStiffness ei = bendingStiffnessAt(s.sections, propertyNumber, at);
+    const double eiY = ei.eiY;
+    const double eiZ = ei.eiZ;
     double width = 0.0;
     if (at.section >= 1) {
       const SectionWorkingValues& v = s.sections.sections[propertyNumber][at.section];
-      eiY = along(v.top.EIz, v.bottom.EIz, at.fraction);
-      eiZ = along(v.top.EIy, v.bottom.EIy, at.fraction);
       width = along(v.top.diameter, v.bottom.diameter, at.fraction);
     }
     if (!(eiY > 0.0) || !(eiZ > 0.0)) {
@@ -645,6 +652,12 @@ ErrorCode solvePile(LateralPileServices& s, const PileTableRow& pile, const Pile
 }
 
 }  // namespace
+
+SectionBendingStiffness sectionBendingStiffness(const SectionProperties& sections,
+                                                const PileProperty& property, int propertyNumber,
+                                                double s) {
+  return bendingStiffnessAt(sections, propertyNumber, locateSection(property, s));
+}
 
 ErrorCode pyCurveModuli(PyEvaluation& e, const PileTableRow& pile, SoilModuliStage stage) {
   NodeTable& t = e.nodes;

@@ -46,6 +46,17 @@ using SoilModuliFunction = ErrorCode (*)(PyEvaluation& e, const PileTableRow& pi
 /// below the pile's ground surface (nothing above the top of the first layer).
 ErrorCode pyCurveModuli(PyEvaluation& e, const PileTableRow& pile, SoilModuliStage stage);
 
+/// The linear bending stiffnesses of pile property `propertyNumber` at distance `s` below the
+/// head, from its section working values: EI for deflection in y and in z (0 where the property
+/// has no section there).
+struct SectionBendingStiffness {
+  double eiY;
+  double eiZ;
+};
+SectionBendingStiffness sectionBendingStiffness(const SectionProperties& sections,
+                                                const PileProperty& property, int propertyNumber,
+                                                double s);
+
 /// The coefficients of y(m) = A(m)·y(m+1) + B(m) + C(m)·y(m+2) of one direction.
 struct RecursionCoefficients {
   SlotValues A;
