@@ -547,17 +547,9 @@ void writeAlongPileRows(int group, const Table<bool, kAlongPileColumns>& printed
               printed[11], printed[12], printed[13], printed[14], printed[15], printed[16],
               printed[17], printed[18], printed[19], printed[20], printed[21], printed[22],
               printed[23], printed[24], printed[25]);
-  const int every = o.printEveryNodes >= 1 ? o.printEveryNodes : 1;
   if (o.printOption >= 2) {
     writeRecord(kReport, "(/,/,8X,'* EFFECTS FOR LATERALLY LOADED PILE *   ',/)");
-    writeAlongPileHeadings(printed);
-    for (int k = 1; k <= nNodes; k += every) {
-      writeReal(kReport, 10, 4, (k - 1) * spacing);
-      for (int c = 1; c <= kAlongPileColumns; ++c) {
-        if (printed[c]) writeReal(kReport, 10, 2, rows[k - 1][c - 1]);
-      }
-      endLine(kReport);
-    }
+    writeAlongPileReportRows(printed, nNodes, spacing, o.printEveryNodes, rows);
   }
   for (int k = 1; k <= nNodes; ++k) {
     const AlongPileRow& v = rows[k - 1];
@@ -565,6 +557,19 @@ void writeAlongPileRows(int group, const Table<bool, kAlongPileColumns>& printed
     writeRecord(kResultExtremes, kExtremesNodeValues, group, v[0], v[1], v[2], v[3], v[4], v[5],
                 v[6], v[7], v[8], v[9], v[10], v[11], v[12], v[13], v[14], v[15], v[16], v[17],
                 v[18], v[19], v[20], v[21], v[22], v[23], v[24]);
+  }
+}
+
+void writeAlongPileReportRows(const Table<bool, kAlongPileColumns>& printed, int nNodes,
+                              double spacing, int every, const AlongPileRow* rows) {
+  if (every < 1) every = 1;
+  writeAlongPileHeadings(printed);
+  for (int k = 1; k <= nNodes; k += every) {
+    writeReal(kReport, 10, 4, (k - 1) * spacing);
+    for (int c = 1; c <= kAlongPileColumns; ++c) {
+      if (printed[c]) writeReal(kReport, 10, 2, rows[k - 1][c - 1]);
+    }
+    endLine(kReport);
   }
 }
 
