@@ -118,9 +118,29 @@ PileResults rowResultsOf(const PileEvaluationServices& s, int row, const RowHead
           localToGlobal};
 }
 
+namespace {
+
+/// What row g exerts on the cap origin at the cap displacement `*context`, a Vector3.
+ErrorCode rowForceAtOrigin(PileEvaluationServices& s, int g, const void* context,
+                           int& failureFlag, Vector6& force) {
+  RowHeadState head{};
+  const ErrorCode rc = evaluateRow(s, g, *static_cast<const Vector3*>(context), head, failureFlag);
+  force = inPlace(head.fOrigin);
+  return rc;
+}
+
+}  // namespace
+
 ErrorCode evaluateAllRows(PileEvaluationServices& s, const Vector3& D, Vector3& R,
                           const PileReportOptions* report) {
   R = {0.0, 0.0, 0.0};
+  if (report == nullptr) {
+    // The rows' evaluations go to the threads of the piles' evaluations.
+    Vector6 sum{};
+    const ErrorCode rc = sumOriginForces(s, rowForceAtOrigin, &D, sum);
+    R = {sum[0], sum[1], sum[2]};
+    return rc;
+  }
   for (int g = 1; g <= s.piles.NPILES; ++g) {
     RowHeadState head{};
     if (ErrorCode rc = evaluateRow(s, g, D, head, s.work.pileFailureFlag); rc != kOk) return rc;
