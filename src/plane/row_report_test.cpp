@@ -294,6 +294,26 @@ TEST_F(RowReportTest, IndexLinesOfOnePileTimesTheCountBalanceTheCapForce) {
   }
 }
 
+// The head stress of a pipe section: the axial force over the area plus the bending stress
+// |M|·D / 2I with the section's diameter, from the head values the row prints.
+TEST_F(RowReportTest, HeadStressOfAPipeUsesItsDiameter) {
+  rows({{0.0, 0.0, 0.0, 1.0}});
+  const SectionEnd& top = sections->sections[1][1].top;
+  ASSERT_EQ(top.diameter, 12.0);
+  ASSERT_EQ(top.area, 100.0);
+  ASSERT_EQ(top.Iz, 1.0);
+  Vector3 R{};
+  ASSERT_EQ(pass({0.05, 0.1, 0.0}, options(), R), kOk);
+  const std::vector<std::vector<double>> local = indexTops(true);
+  ASSERT_EQ(local.size(), 1u);
+  const double N = local[0][3];
+  const double M = local[0][5];
+  EXPECT_NEAR(N, -500.0, 1.0E-6);
+  EXPECT_GT(std::fabs(M), 1.0);  // the fixed head bends the pile
+  const double stress = std::fabs(N) / 100.0 + std::fabs(M) * 12.0 / 2.0;
+  EXPECT_NEAR(local[0][6], stress, 1.0E-7 * stress);
+}
+
 TEST_F(RowReportTest, RowOfFourPilesPrintsItsPileOnce) {
   rows(kFrame);
   const Vector3 D = {0.03, 0.12, -0.001};
