@@ -220,7 +220,7 @@ struct PileBatch {
   BatchKind kind;
   Vector6 D;
   const PileReportOptions* report;  // the tables of the reporting pass
-  OriginForceFunction force;  // a residual's evaluation other than a pile in space, or nullptr
+  OriginForceFunction force;  // an evaluation other than a pile in space, or nullptr
   const void* forceContext;
   int first;  // the piles of this batch
   int last;
@@ -242,12 +242,17 @@ void evaluateBatchPile(PileBatch& b, PileEvaluationServices& s, Evaluator& ev, i
     if (b.kind != BatchKind::Stiffness) {
       int flag = 0;
       PileHeadState head;
-      o.rc = b.force != nullptr ? b.force(s, g, b.forceContext, flag, o.force)
-                                : pileForceAtOrigin(s, g, b.D, flag, head, o.force);
-      o.failureFlag = flag;
+      if (b.force != nullptr) {
+        const PileReportOptions* report = b.kind == BatchKind::Reporting ? b.report : nullptr;
+        o.rc = b.force(s, g, b.forceContext, flag, o.force, report);
+        o.failureFlag = flag;
+      } else {
+        o.rc = pileForceAtOrigin(s, g, b.D, flag, head, o.force);
+        o.failureFlag = flag;
+      }
       // A pile after one that fails may print and record too: the gathering leaves out its
       // records, and the code ends the run before any envelope prints.
-      if (b.kind == BatchKind::Reporting && o.rc == kOk) {
+      if (b.force == nullptr && b.kind == BatchKind::Reporting && o.rc == kOk) {
         reportPile(pileResultsOf(s, g, head), *b.report);
       }
     } else {
@@ -397,15 +402,16 @@ ErrorCode evaluateAllPiles(PileEvaluationServices& s, const Vector6& D, Vector6&
 }
 
 ErrorCode sumOriginForces(PileEvaluationServices& s, OriginForceFunction force,
-                          const void* context, Vector6& R) {
+                          const void* context, Vector6& R, const PileReportOptions* report) {
   if (parallelBatch(s)) {
-    return evaluateInParallel(s, BatchKind::Residual, Vector6{}, &R, nullptr, nullptr, force,
-                              context);
+    const BatchKind kind = report != nullptr ? BatchKind::Reporting : BatchKind::Residual;
+    return evaluateInParallel(s, kind, Vector6{}, &R, nullptr, report, force, context);
   }
   R.fill(0.0);
   for (int g = 1; g <= s.piles.NPILES; ++g) {
     Vector6 atOrigin{};
-    if (ErrorCode rc = force(s, g, context, s.work.pileFailureFlag, atOrigin); rc != kOk) {
+    if (ErrorCode rc = force(s, g, context, s.work.pileFailureFlag, atOrigin, report);
+        rc != kOk) {
       return rc;
     }
     for (int i = 0; i < 6; ++i) R[i] += atOrigin[i];

@@ -120,39 +120,32 @@ PileResults rowResultsOf(const PileEvaluationServices& s, int row, const RowHead
 
 namespace {
 
-/// What row g exerts on the cap origin at the cap displacement `*context`, a Vector3.
+/// What row g exerts on the cap origin at the cap displacement `*context`, a Vector3; with
+/// `report` the row also writes its tables.
 ErrorCode rowForceAtOrigin(PileEvaluationServices& s, int g, const void* context,
-                           int& failureFlag, Vector6& force) {
+                           int& failureFlag, Vector6& force, const PileReportOptions* report) {
   RowHeadState head{};
   const ErrorCode rc = evaluateRow(s, g, *static_cast<const Vector3*>(context), head, failureFlag);
   force = inPlace(head.fOrigin);
-  return rc;
+  if (rc != kOk) return rc;
+  // The equivalent stiffness mode of the stiffness estimation would write the row's block of
+  // the equivalent stiffness file here instead of its tables.
+  if (report != nullptr) {
+    Matrix6 localToGlobal{};
+    reportRow(rowResultsOf(s, g, head, localToGlobal), *report);
+  }
+  return kOk;
 }
 
 }  // namespace
 
 ErrorCode evaluateAllRows(PileEvaluationServices& s, const Vector3& D, Vector3& R,
                           const PileReportOptions* report) {
-  R = {0.0, 0.0, 0.0};
-  if (report == nullptr) {
-    // The rows' evaluations go to the threads of the piles' evaluations.
-    Vector6 sum{};
-    const ErrorCode rc = sumOriginForces(s, rowForceAtOrigin, &D, sum);
-    R = {sum[0], sum[1], sum[2]};
-    return rc;
-  }
-  for (int g = 1; g <= s.piles.NPILES; ++g) {
-    RowHeadState head{};
-    if (ErrorCode rc = evaluateRow(s, g, D, head, s.work.pileFailureFlag); rc != kOk) return rc;
-    // The equivalent stiffness mode of the stiffness estimation would write the row's block of
-    // the equivalent stiffness file here instead of its tables.
-    if (report != nullptr) {
-      Matrix6 localToGlobal{};
-      reportRow(rowResultsOf(s, g, head, localToGlobal), *report);
-    }
-    for (int i = 0; i < 3; ++i) R[i] += head.fOrigin[i];
-  }
-  return kOk;
+  // The rows go to the threads of the piles' evaluations, one evaluation per row.
+  Vector6 sum{};
+  const ErrorCode rc = sumOriginForces(s, rowForceAtOrigin, &D, sum, report);
+  R = {sum[0], sum[1], sum[2]};
+  return rc;
 }
 
 }  // namespace tavro

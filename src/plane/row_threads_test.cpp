@@ -156,5 +156,51 @@ TEST_F(RowThreads, RowsOnThreadsGiveWhatRowsOneAfterTheOtherGive) {
   }
 }
 
+TEST_F(RowThreads, ReportingPassWritesTheSameBytesOnAnyNumberOfThreads) {
+  // Each row's evaluation record, then its tables, row after row, whatever the threads.
+  sixRows();
+  m->current.printOption = 2;
+  const PileReportOptions o = reportOptionsOf(*m, false, 1);
+  const Vector3 D = {0.02, 0.15, -0.0015};
+  const int channels[] = {kReport, kResultIndex, kStatusFile, kResultExtremes};
+  std::vector<std::string> serial;
+  Vector3 serialR{};
+  for (int threads : {1, 2, 4}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    for (int channel : channels) {
+      ASSERT_TRUE(
+          openChannel(channel, dir.file(std::to_string(channel)), OpenMode::TextOutput));
+    }
+    clearErrorDetail();
+    resetPileEvaluationWork(*work);
+    *response = PileResponseState{};
+    setEvaluationThreads(threads);
+    PileEvaluationServices s = scripted();
+    s.printMode = LateralPrintMode::Reporting;
+    Vector3 R{};
+    ASSERT_EQ(evaluateAllRows(s, D, R, &o), kOk);
+    setEvaluationThreads(machineThreads());
+    std::vector<std::string> texts;
+    for (int channel : channels) texts.push_back(text(channel));
+    if (threads == 1) {
+      serial = texts;
+      serialR = R;
+      const std::string& report = texts[0];
+      std::size_t at = 0;
+      for (int g = 1; g <= 6; ++g) {
+        const std::size_t evaluation = report.find("EVALUATION OF ROW  " + std::to_string(g), at);
+        const std::size_t tables = report.find("* PILE GROUP *  " + std::to_string(g), at);
+        ASSERT_NE(evaluation, std::string::npos) << g;
+        ASSERT_NE(tables, std::string::npos) << g;
+        EXPECT_LT(evaluation, tables) << g;
+        at = tables;
+      }
+      continue;
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(texts[i], serial[i]) << channels[i];
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(R[i], serialR[i]) << i;
+  }
+}
+
 }  // namespace
 }  // namespace tavro
