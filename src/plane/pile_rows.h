@@ -69,7 +69,10 @@ PileResults rowResultsOf(const PileEvaluationServices& s, int row, const RowHead
 
 /// R = the sum over the rows, in row order, of what each exerts on the cap at the origin.
 /// Stops at the first row that returns a code. One evaluation per row, whatever its count.
-/// With `report` each row also writes its tables once evaluated (the reporting pass).
+/// With `report` each row also writes its tables once evaluated (the reporting pass). The
+/// rows are evaluated on evaluationThreads() threads and gathered in row order, as
+/// sumOriginForces does: the sum, the records and the state left are those of the rows one
+/// after the other.
 ErrorCode evaluateAllRows(PileEvaluationServices& s, const Vector3& D, Vector3& R,
                           const PileReportOptions* report = nullptr);
 
