@@ -12,6 +12,7 @@
 #include "driver/driver.h"
 #include "driver/envelope_store.h"
 #include "group/cap_test_fixture.h"
+#include "plane/pile_rows.h"
 #include "report/row_tables.h"
 
 namespace tavro {
@@ -280,6 +281,88 @@ TEST_F(Envelope2DTest, EnvelopeLinesLaidOutByHand) {
   EXPECT_EQ(at[10], blanks(7) + "  Pile G. " + blanks(2) + "     1" + blanks(7) + "     2" +
                         blanks(7) + "     1" + blanks(7) + "     2" + blanks(7) + "     1" +
                         blanks(7) + "     2" + blanks(7) + "       2");
+}
+
+// The reporting pass gives the rows to the recorder: three passes at cap displacements scaled
+// 1, -2 and 3 on Winkler soil and a linear axial curve leave in the store the extremes of the
+// rows' own evaluations, each at the -2 or the 3 pass by the sign of its value.
+TEST_F(Envelope2DTest, ReportingPassesRecordTheRowsExtremes) {
+  piles->rows[1].planeY = -30.0;
+  piles->rows[2].planeX = 10.0;
+  piles->rows[2].planeY = 40.0;
+  piles->rows[2].planeSlope = 15.0 * testing::kPi / 180.0;
+  piles->rows[2].multiplicity = 3.0;
+  m->current.printOption = 0;
+  const Vector3 base = {0.02, 0.06, -0.0005};
+  const double scales[] = {1.0, -2.0, 3.0};
+  ASSERT_TRUE(openChannel(kResultExtremes, dir.file("extremes"), OpenMode::TextOutput));
+  analysisSeams().resetEnvelopes(*m, *piles, kLoadCaseEnvelope);
+  RowHeadState heads[3][2];
+  for (int a = 0; a < 3; ++a) {
+    const Vector3 D = {scales[a] * base[0], scales[a] * base[1], scales[a] * base[2]};
+    // The rows one by one, as the test's own account of each analysis.
+    for (int g = 1; g <= 2; ++g) {
+      resetPileEvaluationWork(*work);
+      *response = PileResponseState{};
+      PileEvaluationServices s = services();
+      ASSERT_EQ(evaluateRow(s, g, D, heads[a][g - 1], work->pileFailureFlag), kOk);
+    }
+    resetPileEvaluationWork(*work);
+    *response = PileResponseState{};
+    PileEvaluationServices s = services();
+    s.printMode = LateralPrintMode::Reporting;
+    PileReportOptions o = reportOptionsOf(*m, false, 1);
+    o.recorder = &analysisSeams().envelopeUpdate;
+    o.recorder->atOrigin({}, {D[0], D[1], D[2], 0.0, 0.0, 0.0});
+    Vector3 R{};
+    ASSERT_EQ(evaluateAllRows(s, D, R, &o), kOk);
+  }
+  closeChannel(kResultExtremes);
+  const EnvelopeStore& store = envelopeStore();
+  for (int g = 1; g <= 2; ++g) {
+    SCOPED_TRACE(g);
+    const PileTopValues& lo = store.minimum.tops[g];
+    const PileTopValues& hi = store.maximum.tops[g];
+    // The values of one pile of the row, whatever its count: u, v, phi and (-N, -V, -M).
+    struct Column {
+      const char* what;
+      double values[3];  // at the scales 1, -2, 3
+      double minimum, maximum;
+    };
+    auto column = [&](const char* what, auto value, double minimum, double maximum) {
+      return Column{what,
+                    {value(heads[0][g - 1]), value(heads[1][g - 1]), value(heads[2][g - 1])},
+                    minimum,
+                    maximum};
+    };
+    const Column columns[] = {
+        column("u", [](const RowHeadState& h) { return h.dLocal[0]; }, lo.dLocal[0], hi.dLocal[0]),
+        column("v", [](const RowHeadState& h) { return h.dLocal[1]; }, lo.dLocal[1], hi.dLocal[1]),
+        column("phi", [](const RowHeadState& h) { return h.dLocal[2]; }, lo.dLocal[2],
+               hi.dLocal[2]),
+        column("-N", [](const RowHeadState& h) { return -h.axialForce; }, lo.fLocal[0],
+               hi.fLocal[0]),
+        column("-V", [](const RowHeadState& h) { return -h.lateralForce; }, lo.fLocal[1],
+               hi.fLocal[1]),
+        column("-M", [](const RowHeadState& h) { return -h.headMoment; }, lo.fLocal[2],
+               hi.fLocal[2]),
+    };
+    for (const Column& c : columns) {
+      SCOPED_TRACE(c.what);
+      const double* x = c.values;
+      EXPECT_EQ(c.minimum, std::min({x[0], x[1], x[2]}));
+      EXPECT_EQ(c.maximum, std::max({x[0], x[1], x[2]}));
+      // Close to linear in the displacement: a value positive at the scale 1 has its minimum
+      // at the -2 pass and its maximum at the 3 pass, a negative one the other way round.
+      ASSERT_NE(x[0], 0.0);
+      EXPECT_EQ(c.minimum, x[0] > 0.0 ? x[1] : x[2]);
+      EXPECT_EQ(c.maximum, x[0] > 0.0 ? x[2] : x[1]);
+    }
+    EXPECT_NE(columns[4].values[0], 0.0);  // the rows bend
+  }
+  EXPECT_EQ(store.analyses, 3);
+  EXPECT_EQ(store.minimum.displacement[1], -2.0 * base[1]);
+  EXPECT_EQ(store.maximum.displacement[1], 3.0 * base[1]);
 }
 
 }  // namespace
