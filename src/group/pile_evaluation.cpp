@@ -243,13 +243,13 @@ void evaluateBatchPile(PileBatch& b, PileEvaluationServices& s, Evaluator& ev, i
       int flag = 0;
       PileHeadState head;
       if (b.force != nullptr) {
+        // The evaluation writes its own tables in the reporting pass.
         const PileReportOptions* report = b.kind == BatchKind::Reporting ? b.report : nullptr;
         o.rc = b.force(s, g, b.forceContext, flag, o.force, report);
-        o.failureFlag = flag;
       } else {
         o.rc = pileForceAtOrigin(s, g, b.D, flag, head, o.force);
-        o.failureFlag = flag;
       }
+      o.failureFlag = flag;
       // A pile after one that fails may print and record too: the gathering leaves out its
       // records, and the code ends the run before any envelope prints.
       if (b.force == nullptr && b.kind == BatchKind::Reporting && o.rc == kOk) {
@@ -362,8 +362,8 @@ ErrorCode evaluateInParallel(PileEvaluationServices& s, BatchKind kind, const Ve
   // of a few piles, so that a large group does not hold all of them at once.
   const int batchPiles = kind == BatchKind::Reporting ? kReportingBatchPiles : n;
   for (int first = 1; first <= n; first += batchPiles) {
-    PileBatch b{s,     pool,         kind,  D,
-                report, force, forceContext, first, std::min(first + batchPiles - 1, n)};
+    PileBatch b{s, pool, kind, D, report, force, forceContext, first,
+                std::min(first + batchPiles - 1, n)};
     pool.threads->run(runBatch, &b);
     if (ErrorCode rc = gatherBatch(s, b, R, K); rc != kOk) return rc;
   }

@@ -30,7 +30,6 @@ EnvelopeHeadings headingsOf(const EnvelopeTitle& t) {
           "('LOAD COMB. ENV : ','2')", "('LOAD COMB. ENV : ','2',/,6X,'MAXIMUM ENVELOPE')"};
 }
 
-
 // 5 blanks, six reals of 15 with 8 digits each followed by 2 blanks, 5 blanks, the six
 // forces alike, and the stress.
 void writeIndexPileTopLine(const Vector6& d, const Vector6& f, double stress) {

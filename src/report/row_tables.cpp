@@ -1,7 +1,6 @@
 #include "report/row_tables.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "io/channels.h"
