@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/driver.h"
@@ -87,6 +88,31 @@ class Envelope2DTest : public testing::CapEquilibriumTest {
       for (int i = 1; i <= 6; ++i) element(row.localToGlobal, i, i) = 1.0;
       r.atPile(row.results(g));
     }
+  }
+
+  static Envelope2DTest* current;
+
+  /// In place of the plane cap solver: a cap displacement scaled 1, -2 or 3 by the case
+  /// number, then what the solver does after convergence: the load and displacement to the
+  /// recorder (the plane's three components leading), and the reporting pass of the rows.
+  static ErrorCode standInSolver(const CapAnalysis& a) {
+    Envelope2DTest& t = *current;
+    const double scales[] = {1.0, -2.0, 3.0};
+    const double scale = scales[(a.number - 1) % 3];
+    const Vector3 D = {scale * 0.02, scale * 0.06, scale * -0.0005};
+    if (a.recorder != nullptr) a.recorder->atOrigin(a.capLoad, {D[0], D[1], D[2], 0, 0, 0});
+    PileReportOptions o = reportOptionsOf(a.model, a.kind == kCombinationAnalysis, a.number);
+    o.recorder = a.recorder;
+    EXPECT_TRUE(openChannel(kResultExtremes, runFiles().fileOf(kResultExtremes),
+                            OpenMode::TextOutput));
+    resetPileEvaluationWork(*t.work);
+    *t.response = PileResponseState{};
+    PileEvaluationServices s = t.services();
+    s.printMode = LateralPrintMode::Reporting;
+    Vector3 R{};
+    const ErrorCode rc = evaluateAllRows(s, D, R, &o);
+    closeChannel(kResultExtremes);
+    return rc;
   }
 
   void threeScaledAnalyses() {
@@ -281,6 +307,57 @@ TEST_F(Envelope2DTest, EnvelopeLinesLaidOutByHand) {
   EXPECT_EQ(at[10], blanks(7) + "  Pile G. " + blanks(2) + "     1" + blanks(7) + "     2" +
                         blanks(7) + "     1" + blanks(7) + "     2" + blanks(7) + "     1" +
                         blanks(7) + "     2" + blanks(7) + "       2");
+}
+
+Envelope2DTest* Envelope2DTest::current = nullptr;
+
+// The driver's route for a plane run: the store reset before the first case, each analysis
+// recorded by the reporting pass, and both envelopes printed in the plane's layouts.
+TEST_F(Envelope2DTest, DriverPrintsThePlaneEnvelopesOfItsCases) {
+  current = this;
+  runFiles().names[static_cast<std::size_t>(namesLineOfChannel(kEquivalentStiffness))] =
+      dir.file("eqk");
+  runFiles().names[static_cast<std::size_t>(namesLineOfChannel(kCapStiffnessMatrix))] =
+      dir.file("cpk");
+  piles->rows[2].planeX = 10.0;
+  piles->rows[2].planeY = 40.0;
+  piles->rows[2].multiplicity = 3.0;
+  m->nLoadCases = 3;
+  for (int i = 1; i <= 3; ++i) {
+    LoadCase& c = m->loadCases[i];
+    c.name.assign("CASE");
+    c.scaleFactor() = 1.0;
+    c.loadingType() = 1;
+    c.cycles() = 1;
+    c.maxFoundationIterations() = 100;
+    c.maxPileIterations() = 100;
+    c.printOption() = 1;
+    c.printEveryNodes() = 5;
+    c.pileDeflectionTolerance() = 1.0E-9;
+    c.incrementFactor() = 1.0;
+    for (int k = 1; k <= 25; ++k) c.outputSelection(k) = 1;
+  }
+  AnalysisSeams seams = analysisSeams();
+  seams.solveCapEquilibrium2D = standInSolver;
+  ASSERT_EQ(runAnalyses(*m, *piles, *loads, 0, seams), kOk);
+
+  const std::vector<std::string> log = lines(kCaseStatusLog);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "    1 CALCULATED AND PRINTED"), 2);
+  // The maximum envelope's displacement at the origin is the third case's, the minimum's the
+  // second case's: the result index file holds both after their headings.
+  const std::vector<std::string> index = lines(kResultIndex);
+  for (const auto& [heading, scale] : {std::pair{"LOAD CASE ENV : 1", -2.0},
+                                       std::pair{"LOAD CASE ENV : 2", 3.0}}) {
+    const auto at = std::find(index.begin(), index.end(), heading);
+    ASSERT_LT(at + 5, index.end()) << heading;
+    ASSERT_EQ(at[4], "* DISPLACEMENT OF PILE CAP AT ORIGIN *");
+    const std::vector<double> D = numbers(at[5]);
+    ASSERT_EQ(D.size(), 3u);
+    EXPECT_NEAR(D[1], scale * 0.06, 1.0E-12) << heading;
+  }
+  const std::string summary = text(kSummaryFile);
+  EXPECT_EQ(count(summary, "* PILE TOP REACTIONS *"), 2);
+  EXPECT_EQ(count(summary, "  MINIMUM "), 4);
 }
 
 // The reporting pass gives the rows to the recorder: three passes at cap displacements scaled
