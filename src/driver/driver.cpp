@@ -13,6 +13,7 @@
 #include "protocol/status.h"
 #include "report/curve_data_file.h"
 #include "report/printed_py_curves.h"
+#include "report/row_tables.h"
 #include "soil/soil_profile.h"
 
 namespace tavro {
@@ -34,8 +35,6 @@ ErrorCode planeCapSolver(const CapAnalysis& a) {
                        echo ? a.savedPrintPyCurvesOn : 0);
 }
 
-ErrorCode notAvailable(std::string_view piece);
-
 const EnvelopeOptions& envelopeOptionsOf(const AnalysisModel& m, EnvelopeKind kind) {
   return kind == kCombinationEnvelope ? m.combinationEnvelope : m.caseEnvelope;
 }
@@ -51,9 +50,9 @@ void recordEnvelopeOrigin(const Vector6& F, const Vector6& D) {
 
 void recordEnvelopePile(const PileResults& r) { updateEnvelopePile(envelopeStore(), r); }
 
-ErrorCode printEnvelopeTables3D(const AnalysisModel& m, const PileTable& piles, EnvelopeKind kind,
-                                EnvelopeSide side) {
-  if (m.control.analysisType == 2) return notAvailable("TWO-DIMENSIONAL ENVELOPE TABLES");
+// The envelope tables of the analysis type: rows in the plane or piles in space.
+ErrorCode printEnvelopeTablesOfRun(const AnalysisModel& m, const PileTable& piles,
+                                   EnvelopeKind kind, EnvelopeSide side) {
   const bool combination = kind == kCombinationEnvelope;
   const EnvelopeTitle title{combination, side == kMaximumEnvelope};
   const EnvelopeStore& s = envelopeStore();
@@ -63,9 +62,15 @@ ErrorCode printEnvelopeTables3D(const AnalysisModel& m, const PileTable& piles, 
     printEnvelopeNotAnalysed(title);
     return kOk;
   }
-  printEnvelopeTables(side == kMaximumEnvelope ? s.maximum : s.minimum, title, m, piles,
-                      envelopeReportOptions(m, envelopeOptionsOf(m, kind), combination),
-                      runFiles().fileOf(kResultExtremes));
+  const EnvelopeSet& set = side == kMaximumEnvelope ? s.maximum : s.minimum;
+  const PileReportOptions options =
+      envelopeReportOptions(m, envelopeOptionsOf(m, kind), combination);
+  const std::string& extremes = runFiles().fileOf(kResultExtremes);
+  if (m.control.analysisType == 2) {
+    printEnvelopeTables2D(set, title, piles, options, extremes);
+  } else {
+    printEnvelopeTables(set, title, m, piles, options, extremes);
+  }
   return kOk;
 }
 
@@ -99,7 +104,7 @@ constexpr AnalysisSeams kSeamsOfThisVersion = {
     estimateCapStiffness,
     resetEnvelopeStore,
     {recordEnvelopeOrigin, recordEnvelopePile},
-    printEnvelopeTables3D,
+    printEnvelopeTablesOfRun,
     printedPyCurves,
     curveDataFile,
 };

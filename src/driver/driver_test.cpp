@@ -195,6 +195,14 @@ bool holds(const std::string& text, const std::string& piece) {
   return text.find(piece) != std::string::npos;
 }
 
+int count(const std::string& text, const std::string& piece) {
+  int n = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
 const std::string kTitleLine = "     " + padded("DRIVER CHECK", 80);
 
 TEST_F(DriverTest, OnlyTheFirstAnalysisOfTheRunIsMarkedFirst) {
@@ -607,19 +615,24 @@ TEST_F(DriverTest, TableNAndTheCurveDataFileRunToTheEndWithThePiecesOfThisVersio
 }
 
 TEST_F(DriverTest, EnvelopesOfSkippedCasesNoteThatNothingWasAnalysed) {
-  // In three dimensions the envelope says that it has no values; the two-dimensional envelope
-  // tables are not in this version.
-  addCase("SKIPPED").skipCase() = 1;
-  m.caseEnvelope.enabled = 1;
-  ASSERT_EQ(run(0, analysisSeams()), kOk);
-  EXPECT_TRUE(holds(text(kCaseStatusLog), "LOAD CASE ENV : 2\n      MAXIMUM ENVELOPE\n"
-                                          "    9 ANALYSIS NOT PERFORMED\n"));
-  EXPECT_TRUE(holds(text(kReport), "NOTE: NO LOAD CASE WAS ANALYZED, THE ENVELOPE HAS NO VALUES"));
-
-  clearErrorDetail();
-  m.control.analysisType = 2;
-  EXPECT_EQ(run(0, analysisSeams()), kNotAvailable);
-  EXPECT_EQ(errorDetail(), "TWO-DIMENSIONAL ENVELOPE TABLES");
+  // In three and in two dimensions the envelope says that it has no values.
+  for (int analysisType : {3, 2}) {
+    SCOPED_TRACE(analysisType);
+    for (int channel : kOutputChannels) {
+      ASSERT_TRUE(openChannel(channel, path(channel), OpenMode::TextOutput));
+    }
+    m.nLoadCases = 0;
+    addCase("SKIPPED").skipCase() = 1;
+    m.caseEnvelope.enabled = 1;
+    m.control.analysisType = analysisType;
+    ASSERT_EQ(run(0, analysisSeams()), kOk);
+    EXPECT_TRUE(holds(text(kCaseStatusLog), "LOAD CASE ENV : 1\n      MINIMUM ENVELOPE\n"
+                                            "    9 ANALYSIS NOT PERFORMED\n"
+                                            "LOAD CASE ENV : 2\n      MAXIMUM ENVELOPE\n"
+                                            "    9 ANALYSIS NOT PERFORMED\n"));
+    EXPECT_EQ(count(text(kReport), "NOTE: NO LOAD CASE WAS ANALYZED, THE ENVELOPE HAS NO VALUES"),
+              2);
+  }
 }
 
 }  // namespace

@@ -220,6 +220,8 @@ struct PileBatch {
   BatchKind kind;
   Vector6 D;
   const PileReportOptions* report;  // the tables of the reporting pass
+  OriginForceFunction force;  // an evaluation other than a pile in space, or nullptr
+  const void* forceContext;
   int first;  // the piles of this batch
   int last;
   std::atomic<int> next{first};
@@ -240,11 +242,17 @@ void evaluateBatchPile(PileBatch& b, PileEvaluationServices& s, Evaluator& ev, i
     if (b.kind != BatchKind::Stiffness) {
       int flag = 0;
       PileHeadState head;
-      o.rc = pileForceAtOrigin(s, g, b.D, flag, head, o.force);
+      if (b.force != nullptr) {
+        // The evaluation writes its own tables in the reporting pass.
+        const PileReportOptions* report = b.kind == BatchKind::Reporting ? b.report : nullptr;
+        o.rc = b.force(s, g, b.forceContext, flag, o.force, report);
+      } else {
+        o.rc = pileForceAtOrigin(s, g, b.D, flag, head, o.force);
+      }
       o.failureFlag = flag;
       // A pile after one that fails may print and record too: the gathering leaves out its
       // records, and the code ends the run before any envelope prints.
-      if (b.kind == BatchKind::Reporting && o.rc == kOk) {
+      if (b.force == nullptr && b.kind == BatchKind::Reporting && o.rc == kOk) {
         reportPile(pileResultsOf(s, g, head), *b.report);
       }
     } else {
@@ -342,7 +350,9 @@ bool parallelBatch(const PileEvaluationServices& s) {
 }
 
 ErrorCode evaluateInParallel(PileEvaluationServices& s, BatchKind kind, const Vector6& D,
-                             Vector6* R, Matrix6* K, const PileReportOptions* report = nullptr) {
+                             Vector6* R, Matrix6* K, const PileReportOptions* report = nullptr,
+                             OriginForceFunction force = nullptr,
+                             const void* forceContext = nullptr) {
   if (R != nullptr) R->fill(0.0);
   if (K != nullptr) K->fill(0.0);
   const int n = s.piles.NPILES;
@@ -352,7 +362,8 @@ ErrorCode evaluateInParallel(PileEvaluationServices& s, BatchKind kind, const Ve
   // of a few piles, so that a large group does not hold all of them at once.
   const int batchPiles = kind == BatchKind::Reporting ? kReportingBatchPiles : n;
   for (int first = 1; first <= n; first += batchPiles) {
-    PileBatch b{s, pool, kind, D, report, first, std::min(first + batchPiles - 1, n)};
+    PileBatch b{s, pool, kind, D, report, force, forceContext, first,
+                std::min(first + batchPiles - 1, n)};
     pool.threads->run(runBatch, &b);
     if (ErrorCode rc = gatherBatch(s, b, R, K); rc != kOk) return rc;
   }
@@ -385,6 +396,24 @@ ErrorCode evaluateAllPiles(PileEvaluationServices& s, const Vector6& D, Vector6&
       return rc;
     }
     if (report != nullptr) reportPile(pileResultsOf(s, g, head), *report);
+    for (int i = 0; i < 6; ++i) R[i] += atOrigin[i];
+  }
+  return kOk;
+}
+
+ErrorCode sumOriginForces(PileEvaluationServices& s, OriginForceFunction force,
+                          const void* context, Vector6& R, const PileReportOptions* report) {
+  if (parallelBatch(s)) {
+    const BatchKind kind = report != nullptr ? BatchKind::Reporting : BatchKind::Residual;
+    return evaluateInParallel(s, kind, Vector6{}, &R, nullptr, report, force, context);
+  }
+  R.fill(0.0);
+  for (int g = 1; g <= s.piles.NPILES; ++g) {
+    Vector6 atOrigin{};
+    if (ErrorCode rc = force(s, g, context, s.work.pileFailureFlag, atOrigin, report);
+        rc != kOk) {
+      return rc;
+    }
     for (int i = 0; i < 6; ++i) R[i] += atOrigin[i];
   }
   return kOk;

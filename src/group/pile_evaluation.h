@@ -84,6 +84,23 @@ int machineThreads();
 ErrorCode evaluateAllPiles(PileEvaluationServices& s, const Vector6& D, Vector6& R,
                            const PileReportOptions* report = nullptr);
 
+/// The force at the cap origin of pile (or plane row) g for the cap displacement that
+/// `context` points at, as one evaluation of a batch forms it; `failureFlag` is the cell the
+/// evaluation sets when a pile does not close. With `report` the evaluation also writes its
+/// tables once evaluated (the reporting pass).
+using OriginForceFunction = ErrorCode (*)(PileEvaluationServices& s, int g, const void* context,
+                                          int& failureFlag, Vector6& force,
+                                          const PileReportOptions* report);
+
+/// R = the sum over g = 1 .. NPILES of `force`, evaluated as evaluateAllPiles evaluates the
+/// piles: on evaluationThreads() threads when the run allows it, each with its own work and
+/// response state, and gathered in order, so that the sum, the records written (the tables of
+/// the reporting pass with `report`) and the state left in `s` are those of the loop one after
+/// the other. Stops at the first g that returns a code.
+ErrorCode sumOriginForces(PileEvaluationServices& s, OriginForceFunction force,
+                          const void* context, Vector6& R,
+                          const PileReportOptions* report = nullptr);
+
 /// Whether every pile head lies inside its load-settlement and torque-rotation curves at the
 /// cap displacement D: a pile beyond either end carries nothing there, and its central
 /// differences straddle the drop to zero. The twist of a pinned head is not checked: it carries

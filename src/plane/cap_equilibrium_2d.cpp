@@ -26,6 +26,8 @@ constexpr NormFloors kPlaneNormFloors = {single(1.0E-10f), single(1.0E-10f), INT
 // The plane components travel at places 0, 1 and 5 of the loop's six-component vectors.
 Vector3 planeOf(const Vector6& v) { return {v[0], v[1], v[5]}; }
 Vector6 spaceOf(const Vector3& v) { return {v[0], v[1], 0.0, 0.0, 0.0, v[2]}; }
+// The plane's components in the leading places, as the results of the rows hold them.
+Vector6 leading(const Vector3& v) { return {v[0], v[1], v[2], 0.0, 0.0, 0.0}; }
 
 /// The embedded cap resists as an equivalent lateral load whenever the p-y evaluation's cap
 /// pass gives its soil reaction: option 1, or a cap model asking for that load.
@@ -163,7 +165,7 @@ ErrorCode reportPlaneResults(PileEvaluationServices& s, const CapCase& c, CaseSt
   Vector3 F = planeOf(st.total);
   for (double& f : F) f *= st.lastConvergedFactor;
   if (outcome == CapOutcome::Partial) writePartialLoadWarning(st.lastConvergedFactor);
-  if (c.recorder != nullptr) c.recorder->atOrigin(spaceOf(F), st.D);
+  if (c.recorder != nullptr) c.recorder->atOrigin(leading(F), leading(planeOf(st.D)));
   writePlaneCapTables(F, planeOf(st.D), st.lastIncrementIterations);
   if (capPassiveOn(m)) {
     // E acts where its moment about the origin is Mc: at X = -Mc / E.

@@ -324,7 +324,7 @@ TEST_F(PlaneCapTest, RecorderIsGivenTheReportedLoadAndDisplacementAtTheirPlaces)
                                   recordedD = D;
                                   ++recordedOrigins;
                                 },
-                                nullptr};
+                                [](const PileResults&) {}};
   recordedOrigins = 0;
   resetPileEvaluationWork(*work);
   PileEvaluationServices s = services();
@@ -335,8 +335,10 @@ TEST_F(PlaneCapTest, RecorderIsGivenTheReportedLoadAndDisplacementAtTheirPlaces)
             kOk);
   ASSERT_EQ(out.outcome, CapOutcome::Completed);
   EXPECT_EQ(recordedOrigins, 1);
-  EXPECT_EQ(recordedF, (Vector6{1000.0, -200.0, 0.0, 0.0, 0.0, 5000.0}));
-  EXPECT_EQ(recordedD, out.displacement);
+  // The plane's components in the leading places, as the rows' results hold them.
+  EXPECT_EQ(recordedF, (Vector6{1000.0, -200.0, 5000.0, 0.0, 0.0, 0.0}));
+  EXPECT_EQ(recordedD, (Vector6{out.displacement[0], out.displacement[1], out.displacement[5],
+                                0.0, 0.0, 0.0}));
 }
 
 TEST_F(PlaneCapTest, IterationTraceHoldsThreeComponentsInWideFields) {

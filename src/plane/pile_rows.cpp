@@ -4,6 +4,7 @@
 
 #include "pile/axial_torsional.h"
 #include "pile/lateral_pile.h"
+#include "report/row_tables.h"
 
 namespace tavro {
 
@@ -72,15 +73,79 @@ ErrorCode evaluateRow(PileEvaluationServices& s, int row, const Vector3& D, RowH
   return kOk;
 }
 
-ErrorCode evaluateAllRows(PileEvaluationServices& s, const Vector3& D, Vector3& R,
-                          const PileReportOptions* /*report*/) {
-  R = {0.0, 0.0, 0.0};
-  for (int g = 1; g <= s.piles.NPILES; ++g) {
-    RowHeadState head{};
-    if (ErrorCode rc = evaluateRow(s, g, D, head, s.work.pileFailureFlag); rc != kOk) return rc;
-    for (int i = 0; i < 3; ++i) R[i] += head.fOrigin[i];
+Matrix3 rowRotation(const PileTableRow& row) {
+  const double c = std::cos(row.planeSlope);
+  const double s = std::sin(row.planeSlope);
+  return {c, s, 0.0, -s, c, 0.0, 0.0, 0.0, 1.0};
+}
+
+namespace {
+
+Vector6 inPlace(const Vector3& v) { return {v[0], v[1], v[2], 0.0, 0.0, 0.0}; }
+
+/// The row's rotation as a pile's local-to-global matrix: the along-pile columns in global
+/// axes read its translation block.
+Matrix6 rowLocalToGlobal(const Matrix3& rotation) {
+  Matrix6 t{};
+  for (int block = 0; block < 2; ++block) {
+    for (int i = 1; i <= 3; ++i) {
+      for (int j = 1; j <= 3; ++j) {
+        element(t, 3 * block + i, 3 * block + j) = rotation[3 * (j - 1) + (i - 1)];
+      }
+    }
+  }
+  return t;
+}
+
+}  // namespace
+
+PileResults rowResultsOf(const PileEvaluationServices& s, int row, const RowHeadState& head,
+                         Matrix6& localToGlobal) {
+  const Matrix3 rotation = rowRotation(s.piles[row]);
+  localToGlobal = rowLocalToGlobal(rotation);
+  // One pile of the row: what it exerts on the cap, whatever the row's count.
+  const Vector3 fLocal = {-head.axialForce, -head.lateralForce, -head.headMoment};
+  return {row,
+          s.piles[row],
+          inPlace(transposeTimesVector(rotation, head.dLocal)),
+          inPlace(head.dLocal),
+          inPlace(fLocal),
+          inPlace(transposeTimesVector(rotation, fLocal)),
+          s.work.nodes,
+          s.work.lateral.results,
+          s.work.lateral.iterations,
+          s.responseState.solution.movement,
+          localToGlobal};
+}
+
+namespace {
+
+/// What row g exerts on the cap origin at the cap displacement `*context`, a Vector3; with
+/// `report` the row also writes its tables.
+ErrorCode rowForceAtOrigin(PileEvaluationServices& s, int g, const void* context,
+                           int& failureFlag, Vector6& force, const PileReportOptions* report) {
+  RowHeadState head{};
+  const ErrorCode rc = evaluateRow(s, g, *static_cast<const Vector3*>(context), head, failureFlag);
+  force = inPlace(head.fOrigin);
+  if (rc != kOk) return rc;
+  // The equivalent stiffness mode of the stiffness estimation would write the row's block of
+  // the equivalent stiffness file here instead of its tables.
+  if (report != nullptr) {
+    Matrix6 localToGlobal{};
+    reportRow(rowResultsOf(s, g, head, localToGlobal), *report);
   }
   return kOk;
+}
+
+}  // namespace
+
+ErrorCode evaluateAllRows(PileEvaluationServices& s, const Vector3& D, Vector3& R,
+                          const PileReportOptions* report) {
+  // The rows go to the threads of the piles' evaluations, one evaluation per row.
+  Vector6 sum{};
+  const ErrorCode rc = sumOriginForces(s, rowForceAtOrigin, &D, sum, report);
+  R = {sum[0], sum[1], sum[2]};
+  return rc;
 }
 
 }  // namespace tavro

@@ -15,6 +15,7 @@
 #include "model/node_table.h"
 #include "model/pile_table.h"
 #include "model/vector6.h"
+#include "report/result_tables.h"
 #include "soil/soil_profile.h"
 
 namespace tavro {
@@ -56,8 +57,22 @@ struct RowHeadState {
 ErrorCode evaluateRow(PileEvaluationServices& s, int row, const Vector3& D, RowHeadState& head,
                       int& failureFlag);
 
+/// The rotation part of T: the row's axes turned by its batter, without the offsets of its
+/// head. Carries a head vector between the row's axes and global axes at the head.
+Matrix3 rowRotation(const PileTableRow& row);
+
+/// Row `row` just evaluated into `s.work` and `head`, as its tables read it: one pile's head
+/// in global and local axes and what that pile exerts on the cap, the plane's components in
+/// the leading places. `localToGlobal` receives the row's rotation for the along-pile columns.
+PileResults rowResultsOf(const PileEvaluationServices& s, int row, const RowHeadState& head,
+                         Matrix6& localToGlobal);
+
 /// R = the sum over the rows, in row order, of what each exerts on the cap at the origin.
 /// Stops at the first row that returns a code. One evaluation per row, whatever its count.
+/// With `report` each row also writes its tables once evaluated (the reporting pass). The
+/// rows are evaluated on evaluationThreads() threads and gathered in row order, as
+/// sumOriginForces does: the sum, the records and the state left are those of the rows one
+/// after the other.
 ErrorCode evaluateAllRows(PileEvaluationServices& s, const Vector3& D, Vector3& R,
                           const PileReportOptions* report = nullptr);
 

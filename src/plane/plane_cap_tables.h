@@ -11,9 +11,6 @@ namespace tavro {
 /// of the increment that converged last (report, and runtime status file).
 void writePlaneCapTables(const Vector3& F, const Vector3& D, int iterations);
 
-/// Table L on the result index file.
-void writePlaneIndexCapTables(const Vector3& F, const Vector3& D);
-
 /// The embedded cap's horizontal resistance and the X at which it acts, to the report and the
 /// summary file.
 void writePlanePassiveResistance(double force, double position);

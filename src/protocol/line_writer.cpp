@@ -77,4 +77,14 @@ void writeText3(int channel, std::string_view text) { appendTextField(channel, 3
 
 void endLine(int channel) { channelAppend(channel, " \n"); }
 
+void writeRealLine(int channel, int lead, int width, int digits, const double* v, int count,
+                   int trailing) {
+  writeBlanks(channel, lead);
+  for (int i = 0; i < count; ++i) {
+    writeReal(channel, width, digits, v[i]);
+    writeBlanks(channel, trailing);
+  }
+  endLine(channel);
+}
+
 }  // namespace tavro

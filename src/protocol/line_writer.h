@@ -23,6 +23,10 @@ void writeText2(int channel, std::string_view text);
 void writeText3(int channel, std::string_view text);
 /// One blank, then ends the line.
 void endLine(int channel);
+/// One composed line: `lead` blanks, then `count` reals of `width` and `digits`, each followed
+/// by `trailing` blanks.
+void writeRealLine(int channel, int lead, int width, int digits, const double* v, int count,
+                   int trailing = 0);
 
 /// The field writeReal appends, into `out`: zero, not-a-number and magnitudes below 1.0E-50 as
 /// 0.0 in F(width).(digits); magnitudes at or below 10^(3-digits) or at or above 10^digits as

@@ -30,12 +30,6 @@ EnvelopeHeadings headingsOf(const EnvelopeTitle& t) {
           "('LOAD COMB. ENV : ','2')", "('LOAD COMB. ENV : ','2',/,6X,'MAXIMUM ENVELOPE')"};
 }
 
-void writeHeadings(const EnvelopeHeadings& h) {
-  for (int channel : {kReport, kSummaryFile}) writeRecord(channel, h.report);
-  writeRecord(kResultIndex, h.index);
-  writeRecord(kCaseStatusLog, h.status);
-}
-
 // 5 blanks, six reals of 15 with 8 digits each followed by 2 blanks, 5 blanks, the six
 // forces alike, and the stress.
 void writeIndexPileTopLine(const Vector6& d, const Vector6& f, double stress) {
@@ -55,6 +49,13 @@ void writeIndexPileTopLine(const Vector6& d, const Vector6& f, double stress) {
 
 }  // namespace
 
+void writeEnvelopeHeadings(const EnvelopeTitle& title) {
+  const EnvelopeHeadings h = headingsOf(title);
+  for (int channel : {kReport, kSummaryFile}) writeRecord(channel, h.report);
+  writeRecord(kResultIndex, h.index);
+  writeRecord(kCaseStatusLog, h.status);
+}
+
 PileReportOptions envelopeReportOptions(const AnalysisModel& m, const EnvelopeOptions& e,
                                         bool combination) {
   PileReportOptions o{};
@@ -69,7 +70,7 @@ PileReportOptions envelopeReportOptions(const AnalysisModel& m, const EnvelopeOp
 void printEnvelopeTables(const EnvelopeSet& set, const EnvelopeTitle& title,
                          const AnalysisModel& m, const PileTable& piles,
                          const PileReportOptions& o, const std::string& extremesPath) {
-  writeHeadings(headingsOf(title));
+  writeEnvelopeHeadings(title);
   writeRecord(kCaseStatusLog, "('    1 CALCULATED AND PRINTED')");
 
   writeOriginTables(kReport, set.load, set.displacement, {8, 18, 5});
@@ -97,7 +98,7 @@ void printEnvelopeTables(const EnvelopeSet& set, const EnvelopeTitle& title,
 }
 
 void printEnvelopeNotAnalysed(const EnvelopeTitle& title) {
-  writeHeadings(headingsOf(title));
+  writeEnvelopeHeadings(title);
   const char* note = title.combination
                          ? "(5X,'NOTE: NO LOAD COMB WAS ANALYZED, THE ENVELOPE HAS NO VALUES')"
                          : "(5X,'NOTE: NO LOAD CASE WAS ANALYZED, THE ENVELOPE HAS NO VALUES')";

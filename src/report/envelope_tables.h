@@ -44,6 +44,10 @@ struct EnvelopeTitle {
   bool maximum;      // the maximum envelope, else the minimum
 };
 
+/// The envelope's headings on the report, the summary file, the result index file and the
+/// case status log.
+void writeEnvelopeHeadings(const EnvelopeTitle& title);
+
 /// The print options of an envelope: its print level, node step and output selection.
 PileReportOptions envelopeReportOptions(const AnalysisModel& m, const EnvelopeOptions& e,
                                         bool combination);

@@ -18,16 +18,6 @@ constexpr int kPileTopTables = 5;  // global and local displacement and force, h
 
 const UnitLabels& L() { return unitLabels(); }
 
-/// `count` reals of `width` and `digits` after `lead` blanks, as one composed line.
-void writeValueLine(int channel, int lead, int width, int digits, const double* v, int count,
-                    int trailing = 0) {
-  writeBlanks(channel, lead);
-  for (int i = 0; i < count; ++i) {
-    writeReal(channel, width, digits, v[i]);
-    writeBlanks(channel, trailing);
-  }
-  endLine(channel);
-}
 
 // ---- Table L ---------------------------------------------------------------------------------
 
@@ -39,21 +29,21 @@ void writeOriginBlock(int channel, const Vector6& F, const Vector6& D,
   writeRecord(channel,
               "(/,/,11X,'VERT. LOAD,',A4,4X,'HOR. LOAD Y,',A4,3X,'HOR. LOAD Z,',A4)",
               l.forceLabel4, l.forceLabel4, l.forceLabel4);
-  writeValueLine(channel, v.lead, v.width, v.digits, &F[0], 3);
+  writeRealLine(channel, v.lead, v.width, v.digits, &F[0], 3);
   writeRecord(channel,
               "(/,10X,'MOMENT X ,',A2,A1,A3,4X,'MOMENT Y,',A2,A1,A3,4X,'MOMENT Z,',A2,A1,A3)",
               l.lengthLabel2, l.product, l.forceLabel3, l.lengthLabel2, l.product, l.forceLabel3,
               l.lengthLabel2, l.product, l.forceLabel3);
-  writeValueLine(channel, v.lead, v.width, v.digits, &F[3], 3);
+  writeRealLine(channel, v.lead, v.width, v.digits, &F[3], 3);
   writeRecord(channel, "(/,/,5X,'* DISPLACEMENT OF GROUPED PILE ','FOUNDATION AT ORIGIN *')");
   writeRecord(channel,
               "(/,/,10X,'  VERTICAL ,',A2,6X,'HORIZONTAL Y,',A2,5X,'HORIZONTAL Z,',A2)",
               l.lengthLabel2, l.lengthLabel2, l.lengthLabel2);
-  writeValueLine(channel, v.lead, v.width, v.digits, &D[0], 3);
+  writeRealLine(channel, v.lead, v.width, v.digits, &D[0], 3);
   writeRecord(channel,
               "(/,10X,'ANGLE ROT. X,',A3,4X,'ANGLE ROT. Y,',A3,4X,'ANGLE ROT. Z,',A3)",
               l.radians, l.radians, l.radians);
-  writeValueLine(channel, v.lead, v.width, v.digits, &D[3], 3);
+  writeRealLine(channel, v.lead, v.width, v.digits, &D[3], 3);
 }
 
 // ---- Pile-top tables -------------------------------------------------------------------------
@@ -95,12 +85,12 @@ void writeReportPileTop(const Vector6& d, const Vector6& f, double stress, bool 
                 "'---------------------------------------',/)");
   }
   writeDisplacementHeading(kReport, local);
-  writeValueLine(kReport, 3, 13, 4, d.data(), 6);
+  writeRealLine(kReport, 3, 13, 4, d.data(), 6);
   writeForceHeading(kReport, local);
-  writeValueLine(kReport, 3, 13, 4, f.data(), 6);
+  writeRealLine(kReport, 3, 13, 4, f.data(), 6);
   writeRecord(kReport, "(/,5X,'STR,',A3,A1,A2,A2,A1)", l.forceLabel3, l.quotient,
               l.lengthLabel2, l.power, l.two);
-  writeValueLine(kReport, 3, 13, 4, &stress, 1);
+  writeRealLine(kReport, 3, 13, 4, &stress, 1);
 }
 
 void writeIndexPileTop(const Vector6& d, const Vector6& f, double stress) {
@@ -110,7 +100,7 @@ void writeIndexPileTop(const Vector6& d, const Vector6& f, double stress) {
     v[6 + i] = f[i];
   }
   v[12] = stress;
-  writeValueLine(kResultIndex, 3, 17, 8, v, 13);
+  writeRealLine(kResultIndex, 3, 17, 8, v, 13);
 }
 
 void writeExtremesPileTop(int group, const Vector6& d, const Vector6& f, double stress) {
@@ -454,14 +444,14 @@ void writeCapTables(const Vector6& F, const Vector6& D, int iterations) {
               l.forceLabel3, l.forceLabel3, l.forceLabel3, l.lengthLabel2, l.product,
               l.forceLabel3, l.lengthLabel2, l.product, l.forceLabel3, l.lengthLabel2, l.product,
               l.forceLabel3);
-  writeValueLine(kCaseSummaryWork, 7, 15, 5, F.data(), 6);
+  writeRealLine(kCaseSummaryWork, 7, 15, 5, F.data(), 6);
   writeRecord(kCaseSummaryWork,
               "(/,5X,'* DISPLACEMENT OF GROUPED PILE ','FOUNDATION AT ORIGIN *')");
   writeRecord(kCaseSummaryWork,
               "(8X,4X,'DISP X,',A2,2X,4X,'DISP Y,',A2,2X,4X,'DISP Z,',A2,2X,3X,' ROT X,',A3,2X,"
               "3X,' ROT Y,',A3,2X,3X,' ROT Z,',A3)",
               l.lengthLabel2, l.lengthLabel2, l.lengthLabel2, l.radians, l.radians, l.radians);
-  writeValueLine(kCaseSummaryWork, 7, 15, 5, D.data(), 6);
+  writeRealLine(kCaseSummaryWork, 7, 15, 5, D.data(), 6);
 
   writeIndexCapTables(F, D);
 }
@@ -469,9 +459,9 @@ void writeCapTables(const Vector6& F, const Vector6& D, int iterations) {
 void writeIndexCapTables(const Vector6& F, const Vector6& D) {
   writeRecord(kResultIndex, "(5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
   writeRecord(kResultIndex, "('* EQUIVALENT CONC. LOAD AT ORIGIN *')");
-  writeValueLine(kResultIndex, 0, 18, 8, F.data(), 6, 5);
+  writeRealLine(kResultIndex, 0, 18, 8, F.data(), 6, 5);
   writeRecord(kResultIndex, "('* DISPLACEMENT OF PILE CAP AT ORIGIN *')");
-  writeValueLine(kResultIndex, 0, 18, 8, D.data(), 6, 5);
+  writeRealLine(kResultIndex, 0, 18, 8, D.data(), 6, 5);
 }
 
 void writeOriginTables(int channel, const Vector6& F, const Vector6& D,
@@ -511,7 +501,7 @@ void writePassiveResistance(double forceY, double forceZ, double position) {
     writeRecord(channel, "(/,5X,8X,'HOR. LOAD Y,',A3,4X,'HOR. LOAD Z,',A3,6X,'POSITION,',A3)",
                 l.forceLabel3, l.forceLabel3, l.lengthLabel3);
     const double v[3] = {forceY, forceZ, position};
-    writeValueLine(channel, 5, 19, 5, v, 3);
+    writeRealLine(channel, 5, 19, 5, v, 3);
   }
 }
 
@@ -547,17 +537,9 @@ void writeAlongPileRows(int group, const Table<bool, kAlongPileColumns>& printed
               printed[11], printed[12], printed[13], printed[14], printed[15], printed[16],
               printed[17], printed[18], printed[19], printed[20], printed[21], printed[22],
               printed[23], printed[24], printed[25]);
-  const int every = o.printEveryNodes >= 1 ? o.printEveryNodes : 1;
   if (o.printOption >= 2) {
     writeRecord(kReport, "(/,/,8X,'* EFFECTS FOR LATERALLY LOADED PILE *   ',/)");
-    writeAlongPileHeadings(printed);
-    for (int k = 1; k <= nNodes; k += every) {
-      writeReal(kReport, 10, 4, (k - 1) * spacing);
-      for (int c = 1; c <= kAlongPileColumns; ++c) {
-        if (printed[c]) writeReal(kReport, 10, 2, rows[k - 1][c - 1]);
-      }
-      endLine(kReport);
-    }
+    writeAlongPileReportRows(printed, nNodes, spacing, o.printEveryNodes, rows);
   }
   for (int k = 1; k <= nNodes; ++k) {
     const AlongPileRow& v = rows[k - 1];
@@ -565,6 +547,19 @@ void writeAlongPileRows(int group, const Table<bool, kAlongPileColumns>& printed
     writeRecord(kResultExtremes, kExtremesNodeValues, group, v[0], v[1], v[2], v[3], v[4], v[5],
                 v[6], v[7], v[8], v[9], v[10], v[11], v[12], v[13], v[14], v[15], v[16], v[17],
                 v[18], v[19], v[20], v[21], v[22], v[23], v[24]);
+  }
+}
+
+void writeAlongPileReportRows(const Table<bool, kAlongPileColumns>& printed, int nNodes,
+                              double spacing, int every, const AlongPileRow* rows) {
+  if (every < 1) every = 1;
+  writeAlongPileHeadings(printed);
+  for (int k = 1; k <= nNodes; k += every) {
+    writeReal(kReport, 10, 4, (k - 1) * spacing);
+    for (int c = 1; c <= kAlongPileColumns; ++c) {
+      if (printed[c]) writeReal(kReport, 10, 2, rows[k - 1][c - 1]);
+    }
+    endLine(kReport);
   }
 }
 

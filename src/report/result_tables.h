@@ -35,7 +35,9 @@ struct PileResults {
 };
 
 /// Receives the results of a reported analysis: the load and the displacement at the origin
-/// before Table L, then every pile as the reporting pass prints it.
+/// before Table L, then every pile as the reporting pass prints it. In a two-dimensional run
+/// the vectors hold the plane's three components in their leading places (row_tables.h) and
+/// each row is given as one pile.
 struct ResultRecorder {
   void (*atOrigin)(const Vector6& F, const Vector6& D);
   void (*atPile)(const PileResults& r);
@@ -95,6 +97,11 @@ void writeExtremesPileTops(int group, const Vector6& dGlobal, const Vector6& fGl
 /// level 2, and the node records on the result extremes work file.
 void writeAlongPileRows(int group, const Table<bool, kAlongPileColumns>& printed, int nNodes,
                         double spacing, const PileReportOptions& o, const AlongPileRow* rows);
+
+/// The along-pile table on the report after its heading: the heading lines of the printed
+/// columns, then every `every`-th node of `rows` (node k at `rows[k - 1]`) from the head.
+void writeAlongPileReportRows(const Table<bool, kAlongPileColumns>& printed, int nNodes,
+                              double spacing, int every, const AlongPileRow* rows);
 
 /// Table L: the load F at the origin and the cap displacement D to the report (with the number
 /// of global iterations, also on the runtime status file), the summary file, the load case
