@@ -129,4 +129,40 @@ inline std::vector<double> times(DenseSystem& d, const std::vector<double>& u) {
   return out;
 }
 
+/// Solves the dense system with the freedoms marked in `held` kept at zero, by Gaussian
+/// elimination with row pivoting; empty when it is singular.
+inline std::vector<double> denseSolve(const DenseSystem& d, const std::vector<bool>& held) {
+  std::vector<int> free;
+  for (int i = 0; i < d.size; ++i) {
+    if (!held[static_cast<std::size_t>(i)]) free.push_back(i);
+  }
+  const std::size_t n = free.size();
+  std::vector<double> a(n * (n + 1));
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < n; ++j) {
+      a[i * (n + 1) + j] = d.K[static_cast<std::size_t>(free[i] * d.size + free[j])];
+    }
+    a[i * (n + 1) + n] = d.f[static_cast<std::size_t>(free[i])];
+  }
+  for (std::size_t c = 0; c < n; ++c) {
+    std::size_t best = c;
+    for (std::size_t r = c + 1; r < n; ++r) {
+      if (std::fabs(a[r * (n + 1) + c]) > std::fabs(a[best * (n + 1) + c])) best = r;
+    }
+    if (a[best * (n + 1) + c] == 0.0) return {};
+    for (std::size_t j = 0; j <= n; ++j) std::swap(a[c * (n + 1) + j], a[best * (n + 1) + j]);
+    for (std::size_t r = c + 1; r < n; ++r) {
+      const double f = a[r * (n + 1) + c] / a[c * (n + 1) + c];
+      for (std::size_t j = c; j <= n; ++j) a[r * (n + 1) + j] -= f * a[c * (n + 1) + j];
+    }
+  }
+  std::vector<double> u(static_cast<std::size_t>(d.size), 0.0);
+  for (std::size_t i = n; i-- > 0;) {
+    double sum = a[i * (n + 1) + n];
+    for (std::size_t j = i + 1; j < n; ++j) sum -= a[i * (n + 1) + j] * u[free[j]];
+    u[free[i]] = sum / a[i * (n + 1) + i];
+  }
+  return u;
+}
+
 }  // namespace tavro::testing

@@ -1,0 +1,166 @@
+#include "plate/frontal_solver.h"
+
+#include <cmath>
+#include <string>
+
+#include "io/channels.h"
+
+namespace tavro {
+namespace {
+
+// A pivot at most this share of the diagonal terms that built it marks a singular system.
+constexpr double kSingularShare = 1e-12;
+
+ErrorCode zeroPivot(int listing, int freedom, double pivot) {
+  writeRecord(listing,
+              "(' ',3X,'NEGATIVE OR ZERO PIVOT ENCOUNTERED FOR VARIABLE NO. ',I4,' OF VALUE ',"
+              "E17.6)",
+              freedom + 1, pivot);
+  setErrorDetail("FLEXIBLE CAP: SINGULAR SYSTEM AT NODE " +
+                 std::to_string(freedom / kPlateFreedoms + 1) + ", FREEDOM " +
+                 std::to_string(freedom % kPlateFreedoms + 1));
+  return kFlexibleCapModelError;
+}
+
+// The slot that freedom `g` holds in the front, taking a free one at its first appearance.
+int slotFor(FrontalWork& w, int g) {
+  int& slot = w.freedomSlot[static_cast<std::size_t>(g)];
+  if (slot >= 0) return slot;
+  for (std::size_t k = 0; k < w.slotFreedom.size(); ++k) {
+    if (w.slotFreedom[k] >= 0) continue;
+    w.slotFreedom[k] = g;
+    slot = static_cast<int>(k);
+    return slot;
+  }
+  return -1;  // cannot happen: the front width counts every freedom in play
+}
+
+}  // namespace
+
+std::vector<bool> restrainedFreedoms(const PlateModel& m) {
+  std::vector<bool> held(static_cast<std::size_t>(kPlateFreedoms * m.control.NPOIN), false);
+  for (const PlateRestraint& r : m.restraints) {
+    if (r.node < 1 || r.node > m.control.NPOIN) continue;
+    for (int a = 0; a < kPlateFreedoms; ++a) {
+      if (r.codes[static_cast<std::size_t>(a)] == 1) {
+        held[static_cast<std::size_t>(kPlateFreedoms * (r.node - 1) + a)] = true;
+      }
+    }
+  }
+  return held;
+}
+
+ErrorCode frontalSolve(const PlateModel& m, const std::vector<bool>& restrained,
+                       const ElementSource& source, int listing, FrontalWork& w,
+                       FrontalResult& out) {
+  const std::size_t freedoms = static_cast<std::size_t>(kPlateFreedoms * m.control.NPOIN);
+  const std::size_t width = static_cast<std::size_t>(m.maxFrontWidth);
+  w.front.assign(width * width, 0.0);
+  w.frontRhs.assign(width, 0.0);
+  w.frontScale.assign(width, 0.0);
+  w.slotFreedom.assign(width, -1);
+  w.freedomSlot.assign(freedoms, -1);
+  w.eqFreedom.clear();
+  w.eqRestrained.clear();
+  w.eqRhs.clear();
+  w.eqStart.assign(1, 0);
+  w.eqCoefficient.clear();
+  w.eqColumn.clear();
+  out.solution.assign(freedoms, 0.0);
+  out.reactions.assign(freedoms, 0.0);
+  out.residual.assign(freedoms, 0.0);
+  auto A = [&](std::size_t i, std::size_t j) -> double& { return w.front[i * width + j]; };
+
+  ElementSystem s;
+  std::array<int, kMaxElementFreedoms> slots{};
+  for (int e = 1; e <= m.control.NELEM; ++e) {
+    if (const ErrorCode rc = source(e, s); rc != kOk) return rc;
+    const PlateElement& el = m.elements[static_cast<std::size_t>(e)];
+    for (int i = 0; i < s.size; ++i) {
+      const int g = kPlateFreedoms * (el.nodes[static_cast<std::size_t>(i / kPlateFreedoms)] - 1) +
+                    i % kPlateFreedoms;
+      slots[static_cast<std::size_t>(i)] = slotFor(w, g);
+      out.residual[static_cast<std::size_t>(g)] += s.r[static_cast<std::size_t>(i)];
+    }
+    for (int i = 0; i < s.size; ++i) {
+      const std::size_t si = static_cast<std::size_t>(slots[static_cast<std::size_t>(i)]);
+      w.frontRhs[si] += s.r[static_cast<std::size_t>(i)];
+      w.frontScale[si] += std::fabs(s.k(i, i));
+      for (int j = 0; j < s.size; ++j) {
+        A(si, static_cast<std::size_t>(slots[static_cast<std::size_t>(j)])) += s.k(i, j);
+      }
+    }
+    // Eliminate the freedoms of the nodes that appear here for the last time.
+    for (int n = 0; n < m.control.NNODE; ++n) {
+      if (!el.last[static_cast<std::size_t>(n)]) continue;
+      for (int a = 0; a < kPlateFreedoms; ++a) {
+        const int g = kPlateFreedoms * (el.nodes[static_cast<std::size_t>(n)] - 1) + a;
+        const std::size_t p = static_cast<std::size_t>(w.freedomSlot[static_cast<std::size_t>(g)]);
+        w.active.clear();
+        for (std::size_t k = 0; k < width; ++k) {
+          if (w.slotFreedom[k] >= 0) w.active.push_back(static_cast<int>(k));
+        }
+        // Keep the equation as it stands.
+        for (int k : w.active) {
+          w.eqCoefficient.push_back(A(p, static_cast<std::size_t>(k)));
+          w.eqColumn.push_back(w.slotFreedom[static_cast<std::size_t>(k)]);
+        }
+        w.eqStart.push_back(w.eqCoefficient.size());
+        w.eqFreedom.push_back(g);
+        w.eqRhs.push_back(w.frontRhs[p]);
+        // A held freedom moves by nothing: its column drops out. A free one is eliminated.
+        const bool held = restrained[static_cast<std::size_t>(g)];
+        w.eqRestrained.push_back(held ? 1 : 0);
+        if (!held) {
+          const double pivot = A(p, p);
+          if (pivot == 0.0 || std::fabs(pivot) <= kSingularShare * w.frontScale[p]) {
+            return zeroPivot(listing, g, pivot);
+          }
+          for (int jSlot : w.active) {
+            const std::size_t j = static_cast<std::size_t>(jSlot);
+            if (j == p) continue;
+            const double factor = A(j, p) / pivot;
+            if (factor == 0.0) continue;
+            for (int kSlot : w.active) {
+              const std::size_t k = static_cast<std::size_t>(kSlot);
+              A(j, k) -= factor * A(p, k);
+            }
+            w.frontRhs[j] -= factor * w.frontRhs[p];
+          }
+        }
+        for (int kSlot : w.active) {
+          const std::size_t k = static_cast<std::size_t>(kSlot);
+          A(p, k) = 0.0;
+          A(k, p) = 0.0;
+        }
+        w.frontRhs[p] = 0.0;
+        w.frontScale[p] = 0.0;
+        w.slotFreedom[p] = -1;
+        w.freedomSlot[static_cast<std::size_t>(g)] = -1;
+      }
+    }
+  }
+
+  // Back-substitution, last equation first: every freedom in an equation other than its own
+  // was eliminated later, so it is known by now.
+  for (std::size_t q = w.eqFreedom.size(); q-- > 0;) {
+    const std::size_t g = static_cast<std::size_t>(w.eqFreedom[q]);
+    double pivot = 0.0, sum = 0.0;
+    for (std::size_t k = w.eqStart[q]; k < w.eqStart[q + 1]; ++k) {
+      const std::size_t column = static_cast<std::size_t>(w.eqColumn[k]);
+      if (column == g) {
+        pivot = w.eqCoefficient[k];
+      } else {
+        sum += w.eqCoefficient[k] * out.solution[column];
+      }
+    }
+    if (w.eqRestrained[q]) {
+      out.reactions[g] = sum - w.eqRhs[q];
+    } else {
+      out.solution[g] = (w.eqRhs[q] - sum) / pivot;
+    }
+  }
+  return kOk;
+}
+
+}  // namespace tavro
