@@ -127,6 +127,71 @@ TEST(PlateSolution, ACantileverStripFollowsBeamTheory) {
   }
 }
 
+// The middle deflection of a square plate of side a on n × n elements under 2 × 2 points,
+// simply supported (the edge held against deflection and against turning along itself) or
+// clamped, under a uniform load q or a central point load P.
+double squarePlateMiddle(int nnode, int n, bool clamped, bool pointLoad, const PlateMaterial& mat,
+                         double a, double load) {
+  PlateModel m = testing::gridModel({nnode, n, n, a, a, 0.0, 0.0, 2, mat});
+  int middle = 0;
+  for (int k = 1; k <= m.control.NPOIN; ++k) {
+    const double x = m.nodes[k].x, y = m.nodes[k].y;
+    if (std::fabs(x - a / 2) < 1e-12 && std::fabs(y - a / 2) < 1e-12) middle = k;
+    const bool sideX = std::fabs(x) < 1e-12 || std::fabs(x - a) < 1e-12;  // x = 0 or a
+    const bool sideY = std::fabs(y) < 1e-12 || std::fabs(y - a) < 1e-12;
+    if (!sideX && !sideY) continue;
+    // ROTX is ∂w/∂x: it turns along the sides y = 0 and a, ROTY along x = 0 and a.
+    const int rotX = clamped || sideY ? 1 : 0, rotY = clamped || sideX ? 1 : 0;
+    m.restraints.push_back({k, {1, 1, 1, rotX, rotY, 0}, {}});
+  }
+  if (pointLoad) {
+    m.concentratedLoads.push_back({a / 2, a / 2, {0, 0, load, 0, 0, 0}});
+    locatePoints(m, m.concentratedLoads);
+  } else {
+    for (int e = 1; e <= m.control.NELEM; ++e) {
+      m.distributedLoads.push_back({e, {0, 0, load, 0, 0, 0}});
+    }
+  }
+  const PlateState s = solveLinear(m);
+  return middle > 0 ? at(s, middle, 3) : 0.0;
+}
+
+TEST(PlateSolution, SquarePlatesFollowTheThinPlateSolutions) {
+  // Timoshenko's coefficients for ν = 0.3: w = α·q·a⁴/D or α·P·a²/D. A thin plate (t = a/100)
+  // on 4 × 4 and 8 × 8 elements: the error falls as the mesh is refined and is below 1 % on
+  // the finer. (On 2 × 2 elements the reduced rule leaves the plate too soft; the 8-node
+  // element stiffens a clamped plate on a coarse mesh: 38 % on 4 × 4 where the 9-node one is
+  // within 2 %.)
+  const double a = 10.0, E = 2.0e5, nu = 0.3, t = 0.1;
+  const double D = E * t * t * t / (12 * (1 - nu * nu));
+  struct Case {
+    const char* label;
+    int nnode;
+    bool clamped, pointLoad;
+    double alpha;
+  };
+  const std::vector<Case> cases = {
+      {"simply supported, uniform load", 8, false, false, 0.00406235},
+      {"simply supported, central load", 8, false, true, 0.0116},
+      {"clamped, uniform load", 8, true, false, 0.00126532},
+      {"clamped, central load", 8, true, true, 0.00560},
+      {"9-node, clamped, uniform load", 9, true, false, 0.00126532},
+      {"9-node, simply supported, central load", 9, false, true, 0.0116},
+  };
+  for (const Case& c : cases) {
+    const double load = c.pointLoad ? 10.0 : 0.1;
+    const double exact = c.alpha * load * (c.pointLoad ? a * a : a * a * a * a) / D;
+    double previous = 1.0;
+    for (int n : {4, 8}) {
+      const double w = squarePlateMiddle(c.nnode, n, c.clamped, c.pointLoad, {E, nu, t}, a, load);
+      const double error = std::fabs(w - exact) / exact;
+      EXPECT_LT(error, previous) << c.label << " on " << n << " × " << n;
+      previous = error;
+    }
+    EXPECT_LT(previous, 0.01) << c.label;
+  }
+}
+
 TEST(PlateSolution, ConvergenceFollowsTheNormsOfTheIteration) {
   struct Case {
     const char* label;
