@@ -308,6 +308,18 @@ std::string joined(const std::vector<int>& numbers) {
   return text;
 }
 
+// One free-format record of the values.
+void writeFreeList(int channel, const std::vector<LayoutValue>& values) {
+  std::string text;
+  formatFree(text, values);
+  channelAppend(channel, text);
+}
+
+std::vector<LayoutValue> withSix(std::vector<LayoutValue> head, const Vector6& v) {
+  for (double x : v) head.emplace_back(x);
+  return head;
+}
+
 }  // namespace
 
 std::vector<int> checkPlateControl(const PlateControl& c) {
@@ -433,6 +445,56 @@ ErrorCode readPlateDeck(FreeFormatInput& in, const PlateChannels& ch, PlateModel
   setErrorDetail("FLEXIBLE CAP DECK " + in.name() + ": MESH CHECK, ERROR " + joined(failed));
   r.listRest();
   return kFlexibleCapModelError;
+}
+
+}  // namespace tavro
+
+namespace tavro {
+
+void writePlateDeck(int channel, const PlateModel& m) {
+  const PlateControl& c = m.control;
+  const PlateTimeStepping& t = m.time;
+  std::string title = m.title;
+  while (!title.empty() && title.back() == ' ') title.pop_back();
+  channelAppend(channel, title + "\n");
+  writeFreeList(channel, {c.NPOIN, c.NELEM, c.NMATS, c.NNODE, c.NGAUS, c.NVFIX, c.NNLOD, c.NNSTI,
+                          c.NDLOD, c.NDSTI, c.NCLOD, c.NCSTI, c.NEDLOD, c.NEDSTI, c.NCTSTI,
+                          c.IPILE});
+  writeFreeList(channel, {t.DT, t.TINI, t.TEND, t.DTMIN, t.MAXITER, t.TOLER});
+  for (int e = 1; e <= c.NELEM; ++e) {
+    const PlateElement& el = m.elements[static_cast<std::size_t>(e)];
+    std::vector<LayoutValue> record = {e, el.label, el.material};
+    for (int i = 0; i < c.NNODE; ++i) record.emplace_back(el.nodes[static_cast<std::size_t>(i)]);
+    writeFreeList(channel, record);
+  }
+  for (int n = 1; n <= c.NPOIN; ++n) {
+    const PlateNode& node = m.nodes[static_cast<std::size_t>(n)];
+    writeFreeList(channel, {n, node.label, node.x, node.y});
+  }
+  for (const PlateRestraint& r : m.restraints) {
+    std::vector<LayoutValue> record = {r.node};
+    for (int code : r.codes) record.emplace_back(code);
+    writeFreeList(channel, withSix(record, r.values));
+  }
+  for (int k = 1; k <= c.NMATS; ++k) {
+    const PlateMaterial& mat = m.materials[static_cast<std::size_t>(k)];
+    writeFreeList(channel, {k, mat.E, mat.nu, mat.t});
+  }
+  for (const auto* list : {&m.nodalLoads, &m.nodalStiffnesses}) {
+    for (const PlateNodalRecord& r : *list) writeFreeList(channel, withSix({r.node}, r.values));
+  }
+  for (const auto* list : {&m.distributedLoads, &m.distributedStiffnesses}) {
+    for (const PlateElementRecord& r : *list) writeFreeList(channel, withSix({r.element}, r.values));
+  }
+  for (const auto* list : {&m.concentratedLoads, &m.concentratedStiffnesses}) {
+    for (const PlatePointRecord& r : *list) writeFreeList(channel, withSix({r.x, r.y}, r.values));
+  }
+  for (const auto* list : {&m.edgeLoads, &m.edgeStiffnesses}) {
+    for (const PlateEdgeRecord& r : *list) {
+      writeFreeList(channel, {r.element, r.side, r.freedom, r.values[0], r.values[1], r.values[2]});
+    }
+  }
+  for (const PlatePointRecord& r : m.pilePoints) writeFreeList(channel, {r.x, r.y});
 }
 
 }  // namespace tavro

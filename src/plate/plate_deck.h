@@ -37,4 +37,8 @@ PlateMeshCheck checkPlateMesh(PlateModel& m);
 /// end, a value of the wrong kind, a count or a number out of its range).
 ErrorCode readPlateDeck(FreeFormatInput& in, const PlateChannels& ch, PlateModel& m);
 
+/// Writes the model as a deck that readPlateDeck reads back: the title, then every section in
+/// file order as free-format records (reals with 16 significant digits), every node listed.
+void writePlateDeck(int channel, const PlateModel& m);
+
 }  // namespace tavro

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -413,6 +414,7 @@ TEST(PlateDeck, ABadNumberOrAnEarlyEndIsADeckErrorNamingTheLine) {
        "cap.deck, LINE 28: FREEDOM 7 OUTSIDE 1 TO 6"},
       {"a word for a number", 19, "1 E 0.2 0.5", "cap.deck, line 20: expected a real for E"},
       {"a deck that ends early", 28, "", "cap.deck, line 29: expected a real for x"},
+      {"an empty deck", 0, "", "cap.deck, line 1: expected a line for the title, found end of file"},
       {"a negative count", 1, "13 2 1 8 2 1 -1 1 1 1 1 1 1 1 2 1",
        "cap.deck, CONTROL RECORD: NNLOD -1 OUTSIDE 0 TO 1000000"},
   };
@@ -433,6 +435,117 @@ TEST(PlateDeck, ABadNumberOrAnEarlyEndIsADeckErrorNamingTheLine) {
     EXPECT_TRUE(diagnosed) << c.label;
     EXPECT_TRUE(contains(run.listing, " NOW FOLLOWING A LISTING OF POST-DISASTER DATA CARDS"))
         << c.label;
+  }
+}
+
+// Field by field, reals within a relative `tolerance`.
+void expectSameModel(const PlateModel& a, const PlateModel& b, double tolerance) {
+  auto near = [&](double x, double y) { return std::fabs(x - y) <= tolerance * std::fabs(x); };
+  EXPECT_EQ(a.title, b.title);
+  const PlateControl &p = a.control, &q = b.control;
+  EXPECT_EQ(std::vector<int>({p.NPOIN, p.NELEM, p.NMATS, p.NNODE, p.NGAUS, p.NVFIX, p.NNLOD,
+                              p.NNSTI, p.NDLOD, p.NDSTI, p.NCLOD, p.NCSTI, p.NEDLOD, p.NEDSTI,
+                              p.NCTSTI, p.IPILE}),
+            std::vector<int>({q.NPOIN, q.NELEM, q.NMATS, q.NNODE, q.NGAUS, q.NVFIX, q.NNLOD,
+                              q.NNSTI, q.NDLOD, q.NDSTI, q.NCLOD, q.NCSTI, q.NEDLOD, q.NEDSTI,
+                              q.NCTSTI, q.IPILE}));
+  EXPECT_TRUE(near(a.time.DT, b.time.DT) && near(a.time.TINI, b.time.TINI) &&
+              near(a.time.TEND, b.time.TEND) && near(a.time.DTMIN, b.time.DTMIN) &&
+              near(a.time.TOLER, b.time.TOLER) && a.time.MAXITER == b.time.MAXITER);
+  ASSERT_EQ(a.elements.size(), b.elements.size());
+  for (std::size_t e = 1; e < a.elements.size(); ++e) {
+    EXPECT_EQ(a.elements[e].label, b.elements[e].label);
+    EXPECT_EQ(a.elements[e].material, b.elements[e].material);
+    EXPECT_EQ(a.elements[e].nodes, b.elements[e].nodes);
+    EXPECT_EQ(a.elements[e].last, b.elements[e].last);
+  }
+  ASSERT_EQ(a.nodes.size(), b.nodes.size());
+  for (std::size_t n = 1; n < a.nodes.size(); ++n) {
+    EXPECT_EQ(a.nodes[n].label, b.nodes[n].label);
+    EXPECT_TRUE(near(a.nodes[n].x, b.nodes[n].x) && near(a.nodes[n].y, b.nodes[n].y)) << n;
+  }
+  auto sameSix = [&](const Vector6& x, const Vector6& y) {
+    for (int k = 0; k < 6; ++k) {
+      if (!near(x[k], y[k])) return false;
+    }
+    return true;
+  };
+  ASSERT_EQ(a.restraints.size(), b.restraints.size());
+  for (std::size_t k = 0; k < a.restraints.size(); ++k) {
+    EXPECT_EQ(a.restraints[k].node, b.restraints[k].node);
+    EXPECT_EQ(a.restraints[k].codes, b.restraints[k].codes);
+    EXPECT_TRUE(sameSix(a.restraints[k].values, b.restraints[k].values));
+  }
+  ASSERT_EQ(a.materials.size(), b.materials.size());
+  for (std::size_t k = 1; k < a.materials.size(); ++k) {
+    EXPECT_TRUE(near(a.materials[k].E, b.materials[k].E) && near(a.materials[k].nu, b.materials[k].nu) &&
+                near(a.materials[k].t, b.materials[k].t));
+  }
+  for (const auto& [x, y] : {std::pair{&a.nodalLoads, &b.nodalLoads},
+                             std::pair{&a.nodalStiffnesses, &b.nodalStiffnesses}}) {
+    ASSERT_EQ(x->size(), y->size());
+    for (std::size_t k = 0; k < x->size(); ++k) {
+      EXPECT_EQ((*x)[k].node, (*y)[k].node);
+      EXPECT_TRUE(sameSix((*x)[k].values, (*y)[k].values));
+    }
+  }
+  for (const auto& [x, y] : {std::pair{&a.distributedLoads, &b.distributedLoads},
+                             std::pair{&a.distributedStiffnesses, &b.distributedStiffnesses}}) {
+    ASSERT_EQ(x->size(), y->size());
+    for (std::size_t k = 0; k < x->size(); ++k) {
+      EXPECT_EQ((*x)[k].element, (*y)[k].element);
+      EXPECT_TRUE(sameSix((*x)[k].values, (*y)[k].values));
+    }
+  }
+  for (const auto& [x, y] : {std::pair{&a.concentratedLoads, &b.concentratedLoads},
+                             std::pair{&a.concentratedStiffnesses, &b.concentratedStiffnesses},
+                             std::pair{&a.pilePoints, &b.pilePoints}}) {
+    ASSERT_EQ(x->size(), y->size());
+    for (std::size_t k = 0; k < x->size(); ++k) {
+      EXPECT_TRUE(near((*x)[k].x, (*y)[k].x) && near((*x)[k].y, (*y)[k].y));
+      EXPECT_TRUE(sameSix((*x)[k].values, (*y)[k].values));
+      EXPECT_EQ((*x)[k].element, (*y)[k].element);
+    }
+  }
+  for (const auto& [x, y] : {std::pair{&a.edgeLoads, &b.edgeLoads},
+                             std::pair{&a.edgeStiffnesses, &b.edgeStiffnesses}}) {
+    ASSERT_EQ(x->size(), y->size());
+    for (std::size_t k = 0; k < x->size(); ++k) {
+      EXPECT_EQ((*x)[k].element, (*y)[k].element);
+      EXPECT_EQ((*x)[k].side, (*y)[k].side);
+      EXPECT_EQ((*x)[k].freedom, (*y)[k].freedom);
+      for (int v = 0; v < 3; ++v) EXPECT_TRUE(near((*x)[k].values[v], (*y)[k].values[v]));
+    }
+  }
+  EXPECT_EQ(a.maxFrontWidth, b.maxFrontWidth);
+}
+
+TEST(PlateDeck, AWrittenDeckReadsBackAsTheSameModel) {
+  // The deck above, and one whose coordinates and values have no short decimal form.
+  const DeckRun first = readDeck(textOf(kDeck));
+  ASSERT_EQ(first.code, kOk) << first.detail;
+  PlateModel odd = first.model;
+  for (std::size_t n = 1; n < odd.nodes.size(); ++n) {
+    odd.nodes[n].x += std::sin(1.0 * static_cast<double>(n)) / 7.0;
+    odd.nodes[n].y += std::cos(2.0 * static_cast<double>(n)) / 9.0;
+  }
+  odd.materials[1].E = 1.0 / 3.0e-7;
+  odd.concentratedLoads[0].values[2] = -100.0 / 3.0;
+  odd.time.DT = 1.0 / 3.0;
+  struct Case {
+    const char* label;
+    const PlateModel& model;
+    double tolerance;
+  };
+  for (const Case& c : {Case{"decimal values", first.model, 0.0},
+                        Case{"values of every digit", odd, 1e-15}}) {
+    testing::TempDir dir;
+    ASSERT_TRUE(openChannel(43, dir.file("cap.deck"), OpenMode::TextOutput));
+    writePlateDeck(43, c.model);
+    closeChannel(43);
+    const DeckRun again = readDeck(testing::readFile(dir.file("cap.deck")));
+    ASSERT_EQ(again.code, kOk) << c.label << ": " << again.detail;
+    expectSameModel(c.model, again.model, c.tolerance);
   }
 }
 
