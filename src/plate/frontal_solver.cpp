@@ -22,17 +22,14 @@ ErrorCode zeroPivot(int listing, int freedom, double pivot) {
   return kFlexibleCapModelError;
 }
 
-// The slot that freedom `g` holds in the front, taking a free one at its first appearance.
-int slotFor(FrontalWork& w, int g) {
+// The slot that freedom `g` holds in the front, taking the next one at its first appearance.
+// The slots in use are always 0 .. size - 1.
+int slotFor(FrontalWork& w, std::size_t& size, int g) {
   int& slot = w.freedomSlot[static_cast<std::size_t>(g)];
   if (slot >= 0) return slot;
-  for (std::size_t k = 0; k < w.slotFreedom.size(); ++k) {
-    if (w.slotFreedom[k] >= 0) continue;
-    w.slotFreedom[k] = g;
-    slot = static_cast<int>(k);
-    return slot;
-  }
-  return -1;  // cannot happen: the front width counts every freedom in play
+  slot = static_cast<int>(size);
+  w.slotFreedom[size++] = g;
+  return slot;
 }
 
 }  // namespace
@@ -73,13 +70,14 @@ ErrorCode frontalSolve(const PlateModel& m, const std::vector<bool>& restrained,
 
   ElementSystem s;
   std::array<int, kMaxElementFreedoms> slots{};
+  std::size_t size = 0;  // slots in use
   for (int e = 1; e <= m.control.NELEM; ++e) {
     if (const ErrorCode rc = source(e, s); rc != kOk) return rc;
     const PlateElement& el = m.elements[static_cast<std::size_t>(e)];
     for (int i = 0; i < s.size; ++i) {
       const int g = kPlateFreedoms * (el.nodes[static_cast<std::size_t>(i / kPlateFreedoms)] - 1) +
                     i % kPlateFreedoms;
-      slots[static_cast<std::size_t>(i)] = slotFor(w, g);
+      slots[static_cast<std::size_t>(i)] = slotFor(w, size, g);
       out.residual[static_cast<std::size_t>(g)] += s.r[static_cast<std::size_t>(i)];
     }
     for (int i = 0; i < s.size; ++i) {
@@ -96,14 +94,11 @@ ErrorCode frontalSolve(const PlateModel& m, const std::vector<bool>& restrained,
       for (int a = 0; a < kPlateFreedoms; ++a) {
         const int g = kPlateFreedoms * (el.nodes[static_cast<std::size_t>(n)] - 1) + a;
         const std::size_t p = static_cast<std::size_t>(w.freedomSlot[static_cast<std::size_t>(g)]);
-        w.active.clear();
-        for (std::size_t k = 0; k < width; ++k) {
-          if (w.slotFreedom[k] >= 0) w.active.push_back(static_cast<int>(k));
-        }
+        double* rowP = &w.front[p * width];
         // Keep the equation as it stands.
-        for (int k : w.active) {
-          w.eqCoefficient.push_back(A(p, static_cast<std::size_t>(k)));
-          w.eqColumn.push_back(w.slotFreedom[static_cast<std::size_t>(k)]);
+        for (std::size_t k = 0; k < size; ++k) {
+          w.eqCoefficient.push_back(rowP[k]);
+          w.eqColumn.push_back(w.slotFreedom[k]);
         }
         w.eqStart.push_back(w.eqCoefficient.size());
         w.eqFreedom.push_back(g);
@@ -112,31 +107,39 @@ ErrorCode frontalSolve(const PlateModel& m, const std::vector<bool>& restrained,
         const bool held = restrained[static_cast<std::size_t>(g)];
         w.eqRestrained.push_back(held ? 1 : 0);
         if (!held) {
-          const double pivot = A(p, p);
+          const double pivot = rowP[p];
           if (pivot == 0.0 || std::fabs(pivot) <= kSingularShare * w.frontScale[p]) {
             return zeroPivot(listing, g, pivot);
           }
-          for (int jSlot : w.active) {
-            const std::size_t j = static_cast<std::size_t>(jSlot);
+          for (std::size_t j = 0; j < size; ++j) {
             if (j == p) continue;
-            const double factor = A(j, p) / pivot;
+            double* rowJ = &w.front[j * width];
+            const double factor = rowJ[p] / pivot;
             if (factor == 0.0) continue;
-            for (int kSlot : w.active) {
-              const std::size_t k = static_cast<std::size_t>(kSlot);
-              A(j, k) -= factor * A(p, k);
-            }
+            for (std::size_t k = 0; k < size; ++k) rowJ[k] -= factor * rowP[k];
             w.frontRhs[j] -= factor * w.frontRhs[p];
           }
         }
-        for (int kSlot : w.active) {
-          const std::size_t k = static_cast<std::size_t>(kSlot);
-          A(p, k) = 0.0;
-          A(k, p) = 0.0;
+        // The last slot moves into the freed one, so that the slots in use stay together.
+        const std::size_t last = size - 1;
+        if (p != last) {
+          const double* rowLast = &w.front[last * width];
+          for (std::size_t k = 0; k < size; ++k) rowP[k] = rowLast[k];
+          for (std::size_t k = 0; k < size; ++k) A(k, p) = A(k, last);
+          w.frontRhs[p] = w.frontRhs[last];
+          w.frontScale[p] = w.frontScale[last];
+          w.slotFreedom[p] = w.slotFreedom[last];
+          w.freedomSlot[static_cast<std::size_t>(w.slotFreedom[p])] = static_cast<int>(p);
         }
-        w.frontRhs[p] = 0.0;
-        w.frontScale[p] = 0.0;
-        w.slotFreedom[p] = -1;
+        for (std::size_t k = 0; k < size; ++k) {
+          A(last, k) = 0.0;
+          A(k, last) = 0.0;
+        }
+        w.frontRhs[last] = 0.0;
+        w.frontScale[last] = 0.0;
+        w.slotFreedom[last] = -1;
         w.freedomSlot[static_cast<std::size_t>(g)] = -1;
+        --size;
       }
     }
   }

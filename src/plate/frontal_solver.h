@@ -28,7 +28,6 @@ struct FrontalWork {
   std::vector<double> frontScale; // per slot: the sum of the magnitudes of its diagonal terms
   std::vector<int> slotFreedom;   // per slot: the freedom it holds, -1 when free
   std::vector<int> freedomSlot;   // per freedom: its slot while in the front, -1 otherwise
-  std::vector<int> active;        // the slots in use, for one elimination
 
   // Eliminated equations, in order: the freedom, whether it was restrained, the right-hand
   // side and the coefficients over the freedoms in the front at that moment.
