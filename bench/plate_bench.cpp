@@ -19,7 +19,9 @@ PlateModel capMesh(int n) {
     }
   }
   locatePoints(m, m.concentratedStiffnesses);
-  for (int e = 1; e <= m.control.NELEM; ++e) m.distributedLoads.push_back({e, {0, 0, -50, 0, 0, 0}});
+  for (int e = 1; e <= m.control.NELEM; ++e) {
+    m.distributedLoads.push_back({e, {0, 0, -50, 0, 0, 0}});
+  }
   return m;
 }
 

@@ -23,11 +23,11 @@ std::vector<bool> restrainedFreedoms(const PlateModel& m);
 /// The front and the eliminated equations, kept between solutions so that their storage is
 /// reused; nothing of one solution is read by the next.
 struct FrontalWork {
-  std::vector<double> front;      // width × width, by rows
-  std::vector<double> frontRhs;   // per slot
-  std::vector<double> frontScale; // per slot: the sum of the magnitudes of its diagonal terms
-  std::vector<int> slotFreedom;   // per slot: the freedom it holds, -1 when free
-  std::vector<int> freedomSlot;   // per freedom: its slot while in the front, -1 otherwise
+  std::vector<double> front;       // width × width, by rows
+  std::vector<double> frontRhs;    // per slot
+  std::vector<double> frontScale;  // per slot: the sum of the magnitudes of its diagonal terms
+  std::vector<int> slotFreedom;    // per slot: the freedom it holds, -1 when free
+  std::vector<int> freedomSlot;    // per freedom: its slot while in the front, -1 otherwise
 
   // Eliminated equations, in order: the freedom, whether it was restrained, the right-hand
   // side and the coefficients over the freedoms in the front at that moment.

@@ -1,6 +1,5 @@
 #include "plate/plate_axes.h"
 
-
 namespace tavro {
 namespace {
 

@@ -44,7 +44,9 @@ double rigidMotionEnergy(const PlateModel& m, testing::DenseSystem& d, const Vec
                             motion[2] + th[0] * r[1] - th[1] * r[0],
                             th[0], th[1], th[2]};
     const Vector6 plate = map(global);
-    for (int a = 0; a < 5; ++a) u[static_cast<std::size_t>(kPlateFreedoms * (n - 1) + a)] = plate[a];
+    for (int a = 0; a < 5; ++a) {
+      u[static_cast<std::size_t>(kPlateFreedoms * (n - 1) + a)] = plate[a];
+    }
   }
   const std::vector<double> f = testing::times(d, u);
   double energy = 0.0;

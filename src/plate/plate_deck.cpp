@@ -22,7 +22,9 @@ void writeList(int channel, const char* layout, const std::vector<LayoutValue>& 
 // deck line as 80A1).
 void writeCut(int channel, const char* layout, std::string_view text, std::size_t width) {
   std::vector<LayoutValue> pieces;
-  for (std::size_t at = 0; at < text.size(); at += width) pieces.emplace_back(text.substr(at, width));
+  for (std::size_t at = 0; at < text.size(); at += width) {
+    pieces.emplace_back(text.substr(at, width));
+  }
   writeList(channel, layout, pieces);
 }
 
@@ -47,8 +49,8 @@ struct DeckReader {
     const int line = in.currentLine();
     if (!integer(v, what)) return false;
     if (v >= lo && v <= hi) return true;
-    problem = "LINE " + std::to_string(line) + ": " + std::string(what) + " " +
-              std::to_string(v) + " OUTSIDE " + std::to_string(lo) + " TO " + std::to_string(hi);
+    problem = "LINE " + std::to_string(line) + ": " + std::string(what) + " " + std::to_string(v) +
+              " OUTSIDE " + std::to_string(lo) + " TO " + std::to_string(hi);
     return false;
   }
 
@@ -68,8 +70,8 @@ struct DeckReader {
     }
     in.endRead();
     PlateTimeStepping& t = m.time;
-    if (!in.read("DT", t.DT, "TINI", t.TINI, "TEND", t.TEND, "DTMIN", t.DTMIN, "MAXITER",
-                 t.MAXITER, "TOLER", t.TOLER)) {
+    if (!in.read("DT", t.DT, "TINI", t.TINI, "TEND", t.TEND, "DTMIN", t.DTMIN, "MAXITER", t.MAXITER,
+                 "TOLER", t.TOLER)) {
       return false;
     }
     writeRecord(ch.listing,
@@ -95,9 +97,9 @@ struct DeckReader {
   bool countsInRange() {
     const PlateControl& c = m.control;
     const std::pair<int, const char*> counts[] = {
-        {c.NPOIN, "NPOIN"},   {c.NELEM, "NELEM"},   {c.NMATS, "NMATS"},   {c.NVFIX, "NVFIX"},
-        {c.NNLOD, "NNLOD"},   {c.NNSTI, "NNSTI"},   {c.NDLOD, "NDLOD"},   {c.NDSTI, "NDSTI"},
-        {c.NCLOD, "NCLOD"},   {c.NCSTI, "NCSTI"},   {c.NEDLOD, "NEDLOD"}, {c.NEDSTI, "NEDSTI"},
+        {c.NPOIN, "NPOIN"},   {c.NELEM, "NELEM"}, {c.NMATS, "NMATS"},   {c.NVFIX, "NVFIX"},
+        {c.NNLOD, "NNLOD"},   {c.NNSTI, "NNSTI"}, {c.NDLOD, "NDLOD"},   {c.NDSTI, "NDSTI"},
+        {c.NCLOD, "NCLOD"},   {c.NCSTI, "NCSTI"}, {c.NEDLOD, "NEDLOD"}, {c.NEDSTI, "NEDSTI"},
         {c.NCTSTI, "NCTSTI"},
     };
     for (const auto& [count, name] : counts) {
@@ -457,9 +459,9 @@ void writePlateDeck(int channel, const PlateModel& m) {
   std::string title = m.title;
   while (!title.empty() && title.back() == ' ') title.pop_back();
   channelAppend(channel, title + "\n");
-  writeFreeList(channel, {c.NPOIN, c.NELEM, c.NMATS, c.NNODE, c.NGAUS, c.NVFIX, c.NNLOD, c.NNSTI,
-                          c.NDLOD, c.NDSTI, c.NCLOD, c.NCSTI, c.NEDLOD, c.NEDSTI, c.NCTSTI,
-                          c.IPILE});
+  writeFreeList(channel,
+                {c.NPOIN, c.NELEM, c.NMATS, c.NNODE, c.NGAUS, c.NVFIX, c.NNLOD, c.NNSTI, c.NDLOD,
+                 c.NDSTI, c.NCLOD, c.NCSTI, c.NEDLOD, c.NEDSTI, c.NCTSTI, c.IPILE});
   writeFreeList(channel, {t.DT, t.TINI, t.TEND, t.DTMIN, t.MAXITER, t.TOLER});
   for (int e = 1; e <= c.NELEM; ++e) {
     const PlateElement& el = m.elements[static_cast<std::size_t>(e)];
@@ -484,7 +486,9 @@ void writePlateDeck(int channel, const PlateModel& m) {
     for (const PlateNodalRecord& r : *list) writeFreeList(channel, withSix({r.node}, r.values));
   }
   for (const auto* list : {&m.distributedLoads, &m.distributedStiffnesses}) {
-    for (const PlateElementRecord& r : *list) writeFreeList(channel, withSix({r.element}, r.values));
+    for (const PlateElementRecord& r : *list) {
+      writeFreeList(channel, withSix({r.element}, r.values));
+    }
   }
   for (const auto* list : {&m.concentratedLoads, &m.concentratedStiffnesses}) {
     for (const PlatePointRecord& r : *list) writeFreeList(channel, withSix({r.x, r.y}, r.values));

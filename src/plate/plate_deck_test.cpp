@@ -276,9 +276,9 @@ TEST(PlateDeck, ControlCheckNamesEachErrorAndListsTheRestOfTheDeck) {
     EXPECT_EQ(run.code, kFlexibleCapModelError) << c.control;
     std::vector<std::string> diagnosis;
     for (int e : c.errors) {
-      diagnosis.insert(diagnosis.end(),
-                       {"", "", " *** DIAGNOSIS BY CHECK1, ERROR" + padded("", 3 - (e > 9 ? 2 : 1)) +
-                                    std::to_string(e)});
+      char line[40];
+      std::snprintf(line, sizeof line, " *** DIAGNOSIS BY CHECK1, ERROR%3d", e);
+      diagnosis.insert(diagnosis.end(), {"", "", line});
     }
     EXPECT_EQ(run.log, diagnosis) << c.control;
     EXPECT_EQ(run.console, diagnosis) << c.control;
@@ -331,8 +331,8 @@ TEST(PlateDeck, MeshCheckCountsEachFault) {
     std::vector<std::string> diagnoses;
     for (const auto& [error, count] : c.counts) {
       char line[80];
-      std::snprintf(line, sizeof line, " *** DIAGNOSIS BY CHECK2, ERROR%3d       ASSOCIATED NUMBER%5d",
-                    error, count);
+      std::snprintf(line, sizeof line,
+                    " *** DIAGNOSIS BY CHECK2, ERROR%3d       ASSOCIATED NUMBER%5d", error, count);
       diagnoses.push_back(line);
     }
     std::vector<std::string> found;
@@ -414,7 +414,8 @@ TEST(PlateDeck, ABadNumberOrAnEarlyEndIsADeckErrorNamingTheLine) {
        "cap.deck, LINE 28: FREEDOM 7 OUTSIDE 1 TO 6"},
       {"a word for a number", 19, "1 E 0.2 0.5", "cap.deck, line 20: expected a real for E"},
       {"a deck that ends early", 28, "", "cap.deck, line 29: expected a real for x"},
-      {"an empty deck", 0, "", "cap.deck, line 1: expected a line for the title, found end of file"},
+      {"an empty deck", 0, "",
+       "cap.deck, line 1: expected a line for the title, found end of file"},
       {"a negative count", 1, "13 2 1 8 2 1 -1 1 1 1 1 1 1 1 2 1",
        "cap.deck, CONTROL RECORD: NNLOD -1 OUTSIDE 0 TO 1000000"},
   };
@@ -478,8 +479,8 @@ void expectSameModel(const PlateModel& a, const PlateModel& b, double tolerance)
   }
   ASSERT_EQ(a.materials.size(), b.materials.size());
   for (std::size_t k = 1; k < a.materials.size(); ++k) {
-    EXPECT_TRUE(near(a.materials[k].E, b.materials[k].E) && near(a.materials[k].nu, b.materials[k].nu) &&
-                near(a.materials[k].t, b.materials[k].t));
+    const PlateMaterial &x = a.materials[k], &y = b.materials[k];
+    EXPECT_TRUE(near(x.E, y.E) && near(x.nu, y.nu) && near(x.t, y.t));
   }
   for (const auto& [x, y] : {std::pair{&a.nodalLoads, &b.nodalLoads},
                              std::pair{&a.nodalStiffnesses, &b.nodalStiffnesses}}) {

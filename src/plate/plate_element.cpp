@@ -95,10 +95,14 @@ struct SidePoint {
 };
 SidePoint sidePoint(int side, double t) {
   switch (side) {
-    case 1: return {t, -1.0, 1.0, 0.0};
-    case 2: return {1.0, t, 0.0, 1.0};
-    case 3: return {-t, 1.0, -1.0, 0.0};
-    default: return {-1.0, -t, 0.0, -1.0};
+    case 1:
+      return {t, -1.0, 1.0, 0.0};
+    case 2:
+      return {1.0, t, 0.0, 1.0};
+    case 3:
+      return {-t, 1.0, -1.0, 0.0};
+    default:
+      return {-1.0, -t, 0.0, -1.0};
   }
 }
 
@@ -190,7 +194,9 @@ ErrorCode elementStiffness(const PlateModel& m, int e, int listing, ElementSyste
     }
   }
   const double drilling = d.shearModulus * polar / membraneThickness / nnode;
-  for (int i = 0; i < nnode; ++i) s.k(kPlateFreedoms * i + kRotZ, kPlateFreedoms * i + kRotZ) += drilling;
+  for (int i = 0; i < nnode; ++i) {
+    s.k(kPlateFreedoms * i + kRotZ, kPlateFreedoms * i + kRotZ) += drilling;
+  }
 
   for (const PlateNodalRecord& r : m.nodalStiffnesses) {
     if (r.node < 1 || r.node > m.control.NPOIN) continue;
@@ -232,7 +238,9 @@ void addElementLoads(const PlateModel& m, int e, double lambda, ElementSystem& s
   const int nnode = m.control.NNODE;
   auto add = [&](int i, int a, double value) {
     const double term = lambda * value;
-    if (std::fabs(term) >= kNegligible) s.r[static_cast<std::size_t>(kPlateFreedoms * i + a)] += term;
+    if (std::fabs(term) >= kNegligible) {
+      s.r[static_cast<std::size_t>(kPlateFreedoms * i + a)] += term;
+    }
   };
   for (const PlateNodalRecord& r : m.nodalLoads) {
     if (r.node < 1 || r.node > m.control.NPOIN) continue;
@@ -312,8 +320,7 @@ void gatherElement(const PlateModel& m, int e, const std::vector<double>& global
   for (int i = 0; i < m.control.NNODE; ++i) {
     const int n = el.nodes[static_cast<std::size_t>(i)];
     for (int a = 0; a < kPlateFreedoms; ++a) {
-      u[kPlateFreedoms * i + a] =
-          global[static_cast<std::size_t>(kPlateFreedoms * (n - 1) + a)];
+      u[kPlateFreedoms * i + a] = global[static_cast<std::size_t>(kPlateFreedoms * (n - 1) + a)];
     }
   }
 }

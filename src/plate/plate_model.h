@@ -112,8 +112,8 @@ struct PlateModel {
   std::string title;  // 72 characters
   PlateControl control;
   PlateTimeStepping time;
-  std::vector<PlateElement> elements;    // 1..NELEM
-  std::vector<PlateNode> nodes;          // 1..NPOIN
+  std::vector<PlateElement> elements;  // 1..NELEM
+  std::vector<PlateNode> nodes;        // 1..NPOIN
   std::vector<PlateRestraint> restraints;
   std::vector<PlateMaterial> materials;  // 1..NMATS
   std::vector<PlateNodalRecord> nodalLoads, nodalStiffnesses;

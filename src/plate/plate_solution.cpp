@@ -40,8 +40,9 @@ struct PointRecord {
   std::array<double, kPlateStresses> value;
 };
 
-void writeExtremes(int listing, const char* heading, const PointRecord& (*pick)(
-                       const std::vector<PointRecord>&, int), const std::vector<PointRecord>& all) {
+void writeExtremes(int listing, const char* heading,
+                   const PointRecord& (*pick)(const std::vector<PointRecord>&, int),
+                   const std::vector<PointRecord>& all) {
   writeRecord(listing, heading);
   writeRecord(listing,
               "(' ','    ',2X,'        ',2X,'        ',3X,'SIGMA_XX',4X,'SIGMA_YY',4X,"

@@ -284,8 +284,8 @@ TEST(PlateSolution, ListingsShowDisplacementsReactionsAndResultants) {
   EXPECT_NEAR(v[3], sxx, 5e-5 * sxx);
   EXPECT_NEAR(v[4], syy, 5e-5 * syy);
   // Extremes: rows STRESS, ELEM. and IP under each heading.
-  for (const auto& [heading, label, point] :
-       {std::tuple{"          MAXIMUM STRESSES", 12, 4}, std::tuple{"          MINIMUM STRESSES", 11, 1}}) {
+  for (const auto& [heading, label, point] : {std::tuple{"          MAXIMUM STRESSES", 12, 4},
+                                              std::tuple{"          MINIMUM STRESSES", 11, 1}}) {
     const std::size_t h = lineOf(l, heading);
     ASSERT_LT(h + 5, l.size()) << heading;
     EXPECT_EQ(l[h + 3].substr(0, 25), "          STRESS         ") << heading;

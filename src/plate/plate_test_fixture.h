@@ -58,8 +58,8 @@ inline PlateModel gridModel(const GridSpec& s) {
   for (int j = 0; j < ly; ++j) {
     for (int i = 0; i < lx; ++i) {
       if (!used(i, j)) continue;
-      m.nodes.push_back({static_cast<int>(m.nodes.size()), position(i, j, true),
-                         position(i, j, false)});
+      m.nodes.push_back(
+          {static_cast<int>(m.nodes.size()), position(i, j, true), position(i, j, false)});
       number[static_cast<std::size_t>(j * lx + i)] = static_cast<int>(m.nodes.size()) - 1;
     }
   }
@@ -71,9 +71,9 @@ inline PlateModel gridModel(const GridSpec& s) {
       PlateElement e;
       e.label = static_cast<int>(m.elements.size());
       e.material = 1;
-      const int all[9] = {at(i, j),         at(i + 2, j),     at(i + 2, j + 2),
-                          at(i, j + 2),     at(i + 1, j),     at(i + 2, j + 1),
-                          at(i + 1, j + 2), at(i, j + 1),     at(i + 1, j + 1)};
+      const int all[9] = {at(i, j),         at(i + 2, j), at(i + 2, j + 2),
+                          at(i, j + 2),     at(i + 1, j), at(i + 2, j + 1),
+                          at(i + 1, j + 2), at(i, j + 1), at(i + 1, j + 1)};
       for (int k = 0; k < s.nnode; ++k) e.nodes[static_cast<std::size_t>(k)] = all[k];
       m.elements.push_back(e);
     }
