@@ -22,11 +22,13 @@ ErrorCode zeroPivot(int listing, int freedom, double pivot) {
   return kFlexibleCapModelError;
 }
 
-// The slot that freedom `g` holds in the front, taking the next one at its first appearance.
-// The slots in use are always 0 .. size - 1.
+// The slot that freedom `g` holds in the front, taking the next one at its first appearance
+// (-1 when the front is full: the model's appearances were not marked). The slots in use are
+// always 0 .. size - 1.
 int slotFor(FrontalWork& w, std::size_t& size, int g) {
   int& slot = w.freedomSlot[static_cast<std::size_t>(g)];
   if (slot >= 0) return slot;
+  if (size == w.slotFreedom.size()) return -1;
   slot = static_cast<int>(size);
   w.slotFreedom[size++] = g;
   return slot;
@@ -78,6 +80,10 @@ ErrorCode frontalSolve(const PlateModel& m, const std::vector<bool>& restrained,
       const int g = kPlateFreedoms * (el.nodes[static_cast<std::size_t>(i / kPlateFreedoms)] - 1) +
                     i % kPlateFreedoms;
       slots[static_cast<std::size_t>(i)] = slotFor(w, size, g);
+      if (slots[static_cast<std::size_t>(i)] < 0) {
+        setErrorDetail("FLEXIBLE CAP: THE FRONT IS WIDER THAN ITS COUNT");
+        return kInternalError;
+      }
       out.residual[static_cast<std::size_t>(g)] += s.r[static_cast<std::size_t>(i)];
     }
     for (int i = 0; i < s.size; ++i) {

@@ -202,6 +202,18 @@ TEST(FrontalSolver, ASingularSystemIsReportedWithItsFreedom) {
   }
 }
 
+TEST(FrontalSolver, AModelWithoutItsAppearancesMarkedIsRefused) {
+  // A front counted too narrow cannot hold the model's freedoms.
+  PlateModel m = testing::gridModel({8, 3, 3, 3.0, 3.0, 0.0, 0.0, 2});
+  holdCorners(m, {8, 3, 3, 3.0, 3.0});
+  m.maxFrontWidth = 12;
+  FrontalWork work;
+  FrontalResult out;
+  clearErrorDetail();
+  EXPECT_EQ(frontalSolve(m, restrainedFreedoms(m), plateSource(m), 0, work, out), kInternalError);
+  clearErrorDetail();
+}
+
 TEST(FrontalSolver, ASecondSolutionReadsNothingOfTheFirst) {
   // The same work area through two systems: the second solution is that of the second system
   // alone.

@@ -137,9 +137,13 @@ ErrorCode plateIteration(const PlateModel& m, const PlateChannels& ch, double la
 
 ErrorCode nodalResultants(const PlateModel& m, const std::vector<double>& displacement,
                           std::vector<double>& out) {
-  const std::size_t nodes = static_cast<std::size_t>(m.control.NPOIN) + 1;
-  out.assign(static_cast<std::size_t>(kPlateStresses) * (nodes - 1), 0.0);
+  const std::size_t nodes = static_cast<std::size_t>(m.control.NPOIN);
+  out.assign(kPlateStresses * nodes, 0.0);
   std::vector<double> weights(nodes, 0.0);
+  // A point on a node itself (the centre of a nine-node element under one point) gives the
+  // node its value alone; several such points their mean.
+  std::vector<double> onNode(kPlateStresses * nodes, 0.0);
+  std::vector<int> pointsOnNode(nodes, 0);
   std::array<double, kMaxElementFreedoms> u{};
   std::vector<PointStress> points;
   for (int e = 1; e <= m.control.NELEM; ++e) {
@@ -148,23 +152,32 @@ ErrorCode nodalResultants(const PlateModel& m, const std::vector<double>& displa
     const PlateElement& el = m.elements[static_cast<std::size_t>(e)];
     for (const PointStress& p : points) {
       for (int i = 0; i < m.control.NNODE; ++i) {
-        const int n = el.nodes[static_cast<std::size_t>(i)];
-        const PlateNode& node = m.nodes[static_cast<std::size_t>(n)];
+        const std::size_t n = static_cast<std::size_t>(el.nodes[static_cast<std::size_t>(i)] - 1);
+        const PlateNode& node = m.nodes[n + 1];
         const double d2 = (p.x - node.x) * (p.x - node.x) + (p.y - node.y) * (p.y - node.y);
-        // A point on the node itself (the centre of a nine-node element under one point)
-        // outweighs every other.
-        const double w = d2 > 0.0 ? 1.0 / d2 : 1e300;
-        weights[static_cast<std::size_t>(n)] += w;
-        for (int k = 0; k < kPlateStresses; ++k) {
-          out[static_cast<std::size_t>(kPlateStresses * (n - 1) + k)] +=
-              w * p.value[static_cast<std::size_t>(k)];
+        if (d2 > 0.0) {
+          weights[n] += 1.0 / d2;
+          for (int k = 0; k < kPlateStresses; ++k) {
+            out[kPlateStresses * n + static_cast<std::size_t>(k)] += p.value[k] / d2;
+          }
+        } else {
+          ++pointsOnNode[n];
+          for (int k = 0; k < kPlateStresses; ++k) {
+            onNode[kPlateStresses * n + static_cast<std::size_t>(k)] += p.value[k];
+          }
         }
       }
     }
   }
-  for (std::size_t n = 1; n < nodes; ++n) {
-    if (weights[n] == 0.0) continue;
-    for (int k = 0; k < kPlateStresses; ++k) out[kPlateStresses * (n - 1) + k] /= weights[n];
+  for (std::size_t n = 0; n < nodes; ++n) {
+    double* value = &out[kPlateStresses * n];
+    if (pointsOnNode[n] > 0) {
+      for (int k = 0; k < kPlateStresses; ++k) {
+        value[k] = onNode[kPlateStresses * n + static_cast<std::size_t>(k)] / pointsOnNode[n];
+      }
+    } else if (weights[n] > 0.0) {
+      for (int k = 0; k < kPlateStresses; ++k) value[k] /= weights[n];
+    }
   }
   return kOk;
 }

@@ -58,7 +58,8 @@ ErrorCode writePlateResults(const PlateModel& m, const PlateChannels& ch, int st
                             bool firstStep, const PlateState& state);
 
 /// The resultants of every node: the values at the integration points of the elements around
-/// it, weighted by the inverse square of their distance to it. 8 values per node.
+/// it, weighted by the inverse square of their distance to it (a point on the node itself
+/// gives it its value alone). 8 values per node.
 ErrorCode nodalResultants(const PlateModel& m, const std::vector<double>& displacement,
                           std::vector<double>& out);
 

@@ -192,6 +192,46 @@ TEST(PlateSolution, SquarePlatesFollowTheThinPlateSolutions) {
   }
 }
 
+TEST(PlateSolution, TheTraceShowsTheCorrectionAndTheDisplacements) {
+  // Two iterations of a cantilever strip from a converged state ASDIS: the trace of the second
+  // gives, per node, DSDIS, then TSDIS, then ASDIS + TSDIS.
+  PlateModel m = testing::gridModel({8, 2, 1, 2.0, 1.0, 0.0, 0.0, 2, {1.0e4, 0.0, 0.1}});
+  for (int n : nodesAt(m, 0.0)) m.restraints.push_back({n, {1, 1, 1, 1, 1, 1}, {}});
+  m.edgeLoads.push_back({2, 2, 3, {1e-3, 1e-3, 1e-3}});
+  PlateState s;
+  resetPlateState(m, s);
+  for (std::size_t i = 0; i < s.ASDIS.size(); ++i) s.ASDIS[i] = i % 2 == 0 ? 0.0 : 1e-3;
+  testing::TempDir dir;
+  PlateChannels ch;
+  FrontalWork work;
+  PlateIterationNorms norms;
+  ASSERT_EQ(plateIteration(m, ch, 1.0, {}, s, work, norms), kOk);
+  ch.trace = 44;
+  ASSERT_TRUE(openChannel(ch.trace, dir.file("trace"), OpenMode::TextOutput));
+  ASSERT_EQ(plateIteration(m, ch, 1.0, {}, s, work, norms), kOk);
+  closeChannel(ch.trace);
+  const std::vector<std::string> lines = testing::readLines(dir.file("trace"));
+  const std::size_t npoin = static_cast<std::size_t>(m.control.NPOIN);
+  ASSERT_EQ(lines.size(), 3 * (npoin + 1));
+  const std::vector<std::pair<const char*, std::vector<double>>> blocks = {
+      {" DSDIS", s.DSDIS}, {" TSDIS", s.TSDIS}, {" ASDIS + TSDIS", {}}};
+  for (std::size_t b = 0; b < 3; ++b) {
+    EXPECT_EQ(lines[b * (npoin + 1)], blocks[b].first);
+    for (std::size_t n = 1; n <= npoin; ++n) {
+      const std::string& line = lines[b * (npoin + 1) + n];
+      EXPECT_EQ(line.size(), 5u + 6 * 13);
+      const std::vector<double> v = testing::numbers(line);
+      ASSERT_EQ(v.size(), 7u);
+      EXPECT_EQ(v[0], static_cast<double>(n));
+      for (std::size_t a = 0; a < 6; ++a) {
+        const std::size_t g = kPlateFreedoms * (n - 1) + a;
+        const double want = b < 2 ? blocks[b].second[g] : s.ASDIS[g] + s.TSDIS[g];
+        EXPECT_NEAR(v[a + 1], want, 5e-5 * std::fabs(want)) << blocks[b].first;  // 5 digits
+      }
+    }
+  }
+}
+
 TEST(PlateSolution, ConvergenceFollowsTheNormsOfTheIteration) {
   struct Case {
     const char* label;
@@ -329,6 +369,33 @@ TEST(PlateSolution, StepDataCarriesTheResultantsToTheNodes) {
     EXPECT_EQ(v[0], n);
     EXPECT_NEAR(v[1], eps * m.nodes[n].x, 1e-4 * eps * 2);
     EXPECT_NEAR(v[7], E * eps, 1e-4 * E * eps);
+  }
+}
+
+TEST(PlateSolution, APointOnANodeGivesTheNodeItsValue) {
+  // A nine-node element under one point: the point is the centre node. Large resultants
+  // (a stiff material) must not overflow the weighting; with one point every node takes its
+  // value. Two such elements: the shared side's nodes take the weighted mean of the two.
+  const double E = 3.0e10, eps = 0.01;
+  for (int nx : {1, 2}) {
+    PlateModel m = testing::gridModel({9, nx, 1, 1.0 * nx, 1.0, 0.0, 0.0, 1, {E, 0.0, 0.5}});
+    PlateState s;
+    resetPlateState(m, s);
+    for (int n = 1; n <= m.control.NPOIN; ++n) {
+      const double x = m.nodes[n].x;
+      s.ASDIS[kPlateFreedoms * (n - 1)] = x < 1.0 + 1e-12 ? eps * x : 2 * eps * x - eps;
+    }
+    std::vector<double> nodal;
+    ASSERT_EQ(nodalResultants(m, s.ASDIS, nodal), kOk);
+    for (int n = 1; n <= m.control.NPOIN; ++n) {
+      const double x = m.nodes[n].x;
+      // σxx = E·ε in the first element, 2·E·ε in the second (UX = 2ε·x - ε there).
+      const double want = nx == 1 || x < 1.0 - 1e-12   ? E * eps
+                          : x > 1.0 + 1e-12            ? 2 * E * eps
+                                                       : 1.5 * E * eps;
+      EXPECT_NEAR(nodal[kPlateStresses * (n - 1)], want, 1e-9 * E * eps)
+          << nx << " elements, node " << n;
+    }
   }
 }
 
