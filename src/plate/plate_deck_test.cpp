@@ -439,6 +439,64 @@ TEST(PlateDeck, ABadNumberOrAnEarlyEndIsADeckErrorNamingTheLine) {
   }
 }
 
+TEST(PlateDeck, ADamagedDeckIsReadOrRefusedNeverMisread) {
+  // Every word of the deck in turn replaced by a value that may not belong there (a large or
+  // negative number, 0, a real, a word), and every line in turn removed: the reader accepts
+  // the deck or refuses it with the flexible cap model error and a diagnosis, and an accepted
+  // deck holds only node, element and material numbers within their ranges.
+  const std::vector<std::string> replacements = {"0", "-3", "99999", "2.5", "x", "1e300"};
+  std::vector<std::string> decks;
+  for (std::size_t line = 0; line < kDeck.size(); ++line) {
+    decks.push_back(textOf(changed(kDeck, line, "")));
+    std::vector<std::string> words;
+    std::string word;
+    for (char ch : kDeck[line] + " ") {
+      if (ch != ' ') {
+        word += ch;
+      } else if (!word.empty()) {
+        words.push_back(word);
+        word.clear();
+      }
+    }
+    for (std::size_t w = 0; w < words.size(); ++w) {
+      for (const std::string& r : replacements) {
+        std::string text;
+        for (std::size_t k = 0; k < words.size(); ++k) {
+          text += (k ? " " : "") + (k == w ? r : words[k]);
+        }
+        decks.push_back(textOf(changed(kDeck, line, text)));
+      }
+    }
+  }
+  int accepted = 0;
+  for (const std::string& deck : decks) {
+    DeckRun run;  // no listing: the channels are left out
+    FreeFormatInput in;
+    in.assign(deck, "cap.deck");
+    clearErrorDetail();
+    run.code = readPlateDeck(in, PlateChannels{}, run.model);
+    run.detail = errorDetail();
+    clearErrorDetail();
+    if (run.code != kOk) {
+      EXPECT_EQ(run.code, kFlexibleCapModelError);
+      EXPECT_FALSE(run.detail.empty());
+      continue;
+    }
+    ++accepted;
+    const PlateModel& m = run.model;
+    for (int e = 1; e <= m.control.NELEM; ++e) {
+      EXPECT_GE(m.elements[e].material, 1);
+      EXPECT_LE(m.elements[e].material, m.control.NMATS);
+      for (int i = 0; i < m.control.NNODE; ++i) {
+        EXPECT_GE(m.elements[e].nodes[i], 1);
+        EXPECT_LE(m.elements[e].nodes[i], m.control.NPOIN);
+      }
+    }
+  }
+  // Damage to values (coordinates, loads, labels) leaves a deck that reads.
+  EXPECT_GT(accepted, 50);
+}
+
 // Field by field, reals within a relative `tolerance`.
 void expectSameModel(const PlateModel& a, const PlateModel& b, double tolerance) {
   auto near = [&](double x, double y) { return std::fabs(x - y) <= tolerance * std::fabs(x); };
