@@ -43,7 +43,8 @@ PlateRigidities plateRigidities(const PlateMaterial& mat);
 /// moment of the element's area about its centre), and every spring of the deck on the element:
 /// nodal (at the node's first element), distributed, concentrated and edge springs, each as a
 /// consistent matrix ∫k·NᵢNⱼ. A point with det J ≤ 0 writes the halt record to the listing and
-/// returns the flexible cap model error.
+/// returns the flexible cap model error. The model's appearances must be marked
+/// (markAppearances, which the deck reader runs), and its points located.
 ErrorCode elementStiffness(const PlateModel& m, int e, int listing, ElementSystem& s);
 
 /// r -= K·u, with `u` the element's displacements (size freedoms).
