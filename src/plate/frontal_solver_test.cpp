@@ -14,7 +14,7 @@ namespace tavro {
 namespace {
 
 using testing::DenseSystem;
-using testing::GridSpec;
+using testing::MeshLayout;
 
 double largest(const std::vector<double>& v) {
   double big = 0.0;
@@ -54,11 +54,11 @@ DenseSystem denseFrom(const PlateModel& m, const ElementSource& source) {
 }
 
 // Restrains UX, UY and UZ at the four corners of a grid model.
-void holdCorners(PlateModel& m, const GridSpec& spec) {
+void holdCorners(PlateModel& m, const MeshLayout& layout) {
   for (int n = 1; n <= m.control.NPOIN; ++n) {
-    const double x = m.nodes[n].x - spec.skew * m.nodes[n].y, y = m.nodes[n].y;
-    const bool cornerX = std::fabs(x) < 1e-12 || std::fabs(x - spec.lx) < 1e-12;
-    const bool cornerY = std::fabs(y) < 1e-12 || std::fabs(y - spec.ly) < 1e-12;
+    const double x = m.nodes[n].x - layout.skew * m.nodes[n].y, y = m.nodes[n].y;
+    const bool cornerX = std::fabs(x) < 1e-12 || std::fabs(x - layout.lx) < 1e-12;
+    const bool cornerY = std::fabs(y) < 1e-12 || std::fabs(y - layout.ly) < 1e-12;
     if (cornerX && cornerY) m.restraints.push_back({n, {1, 1, 1, 0, 0, 0}, {}});
   }
 }
@@ -88,7 +88,7 @@ void expectSameAsDense(const PlateModel& m, const ElementSource& source, const c
 TEST(FrontalSolver, SolvesAsADenseEliminationDoes) {
   struct Case {
     const char* label;
-    GridSpec spec;
+    MeshLayout layout;
     bool reversed;
   };
   const std::vector<Case> cases = {
@@ -99,12 +99,12 @@ TEST(FrontalSolver, SolvesAsADenseEliminationDoes) {
       {"9-node, elements reversed", {9, 2, 3, 2.0, 3.0, 0.2, 0.0, 3}, true},
   };
   for (const Case& c : cases) {
-    PlateModel m = testing::gridModel(c.spec);
+    PlateModel m = testing::gridModel(c.layout);
     if (c.reversed) {
       std::reverse(m.elements.begin() + 1, m.elements.end());
       markAppearances(m);
     }
-    holdCorners(m, c.spec);
+    holdCorners(m, c.layout);
     for (int e = 1; e <= m.control.NELEM; ++e) {
       m.distributedLoads.push_back({e, {0.5 * e, -0.2, -3.0 + e, 0.1, 0.0, 0.05}});
     }
@@ -137,9 +137,9 @@ TEST(FrontalSolver, SolvesUnsymmetricSystemsWithNegativePivots) {
 TEST(FrontalSolver, SupportReactionsBalanceTheLoad) {
   // A plate held at its corners under a uniform load: the supports push back with the whole
   // load and its moments about both axes.
-  const GridSpec spec{8, 4, 3, 4.0, 3.0, 0.15, 0.0, 2};
-  PlateModel m = testing::gridModel(spec);
-  holdCorners(m, spec);
+  const MeshLayout layout{8, 4, 3, 4.0, 3.0, 0.15, 0.0, 2};
+  PlateModel m = testing::gridModel(layout);
+  holdCorners(m, layout);
   const double q = -2.5;
   for (int e = 1; e <= m.control.NELEM; ++e) m.distributedLoads.push_back({e, {0, 0, q, 0, 0, 0}});
   FrontalWork work;
@@ -152,10 +152,10 @@ TEST(FrontalSolver, SupportReactionsBalanceTheLoad) {
     aboutY += r * m.nodes[n].x;
     aboutX += r * m.nodes[n].y;
   }
-  const double load = q * spec.lx * spec.ly;
+  const double load = q * layout.lx * layout.ly;
   EXPECT_NEAR(force, -load, 1e-6 * std::fabs(load));
-  EXPECT_NEAR(aboutY, -load * spec.lx / 2, 1e-6 * std::fabs(load));
-  EXPECT_NEAR(aboutX, -load * spec.ly / 2, 1e-6 * std::fabs(load));
+  EXPECT_NEAR(aboutY, -load * layout.lx / 2, 1e-6 * std::fabs(load));
+  EXPECT_NEAR(aboutX, -load * layout.ly / 2, 1e-6 * std::fabs(load));
   for (int g = 0; g < kPlateFreedoms * m.control.NPOIN; ++g) {
     EXPECT_EQ(restrainedFreedoms(m)[g] ? out.solution[g] : out.reactions[g], 0.0);
   }
@@ -217,9 +217,9 @@ TEST(FrontalSolver, AModelWithoutItsAppearancesMarkedIsRefused) {
 TEST(FrontalSolver, ASecondSolutionReadsNothingOfTheFirst) {
   // The same work area through two systems: the second solution is that of the second system
   // alone.
-  const GridSpec spec{8, 3, 2, 3.0, 2.0, 0.2, 0.0, 2};
-  PlateModel first = testing::gridModel(spec);
-  holdCorners(first, spec);
+  const MeshLayout layout{8, 3, 2, 3.0, 2.0, 0.2, 0.0, 2};
+  PlateModel first = testing::gridModel(layout);
+  holdCorners(first, layout);
   first.distributedLoads.push_back({2, {0, 0, -4.0, 0, 0, 0}});
   PlateModel second = first;
   second.distributedLoads[0] = {5, {1.0, 0, 2.0, 0, 0, 0}};

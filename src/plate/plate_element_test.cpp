@@ -15,7 +15,7 @@ namespace tavro {
 namespace {
 
 using testing::DenseSystem;
-using testing::GridSpec;
+using testing::MeshLayout;
 
 // A displacement state of the plate as a function of position: the six freedoms at (x, y).
 using State = std::function<Vector6(double x, double y)>;
@@ -37,7 +37,7 @@ double largest(const std::vector<double>& v) {
 
 struct Mesh {
   const char* label;
-  GridSpec spec;
+  MeshLayout layout;
 };
 
 // Distorted meshes of every element kind and rule.
@@ -64,7 +64,7 @@ TEST(PlateElement, RigidBodyMotionsGiveNoForce) {
       {"tilt about x", [](double, double y) { return Vector6{0, 0, y, 0, 1, 0}; }},
   };
   for (const Mesh& mesh : kDistortedMeshes) {
-    const PlateModel m = testing::gridModel(mesh.spec);
+    const PlateModel m = testing::gridModel(mesh.layout);
     DenseSystem d = testing::denseSystem(m);
     ASSERT_EQ(d.size, kPlateFreedoms * m.control.NPOIN) << mesh.label;
     const double scale = largest(d.K);
@@ -82,7 +82,7 @@ TEST(PlateElement, RigidBodyMotionsGiveNoForce) {
 
 TEST(PlateElement, MatrixIsSymmetric) {
   for (const Mesh& mesh : kDistortedMeshes) {
-    const PlateModel m = testing::gridModel(mesh.spec);
+    const PlateModel m = testing::gridModel(mesh.layout);
     ElementSystem s;
     ASSERT_EQ(elementStiffness(m, 5, 0, s), kOk);
     for (int i = 0; i < s.size; ++i) {
@@ -131,7 +131,7 @@ struct PatchState {
 // Applies the state to the mesh: interior nodes must carry no force, the right edge the
 // resultant, and every integration point the state's resultants.
 void checkPatch(const Mesh& mesh, const PatchState& c) {
-  const PlateModel m = testing::gridModel(mesh.spec);
+  const PlateModel m = testing::gridModel(mesh.layout);
   DenseSystem d = testing::denseSystem(m);
   const std::vector<double> u = nodalState(m, c.state);
   const std::vector<double> f = testing::times(d, u);
@@ -139,9 +139,9 @@ void checkPatch(const Mesh& mesh, const PatchState& c) {
   double edge = 0.0;
   for (int n = 1; n <= m.control.NPOIN; ++n) {
     const double x = m.nodes[n].x, y = m.nodes[n].y;
-    const bool onRight = std::fabs(x - mesh.spec.lx - mesh.spec.skew * y) < 1e-12;
-    const bool onBoundary = onRight || std::fabs(x - mesh.spec.skew * y) < 1e-12 ||
-                            std::fabs(y) < 1e-12 || std::fabs(y - mesh.spec.ly) < 1e-12;
+    const bool onRight = std::fabs(x - mesh.layout.lx - mesh.layout.skew * y) < 1e-12;
+    const bool onBoundary = onRight || std::fabs(x - mesh.layout.skew * y) < 1e-12 ||
+                            std::fabs(y) < 1e-12 || std::fabs(y - mesh.layout.ly) < 1e-12;
     if (onRight) edge += f[kPlateFreedoms * (n - 1) + c.edgeFreedom];
     if (onBoundary) continue;
     for (int a = 0; a < kPlateFreedoms; ++a) {
@@ -149,14 +149,14 @@ void checkPatch(const Mesh& mesh, const PatchState& c) {
           << mesh.label << ", " << c.label << ": node " << n << " freedom " << a + 1;
     }
   }
-  EXPECT_NEAR(edge, c.edgeForce * mesh.spec.ly, 1e-6 * std::fabs(c.edgeForce * mesh.spec.ly))
+  EXPECT_NEAR(edge, c.edgeForce * mesh.layout.ly, 1e-6 * std::fabs(c.edgeForce * mesh.layout.ly))
       << mesh.label << ", " << c.label;
   std::vector<double> ue(kMaxElementFreedoms);
   std::vector<PointStress> points;
   for (int e = 1; e <= m.control.NELEM; ++e) {
     gatherElement(m, e, u, ue.data());
     ASSERT_EQ(elementStresses(m, e, ue.data(), 0, points), kOk);
-    ASSERT_EQ(points.size(), static_cast<std::size_t>(mesh.spec.ngaus * mesh.spec.ngaus));
+    ASSERT_EQ(points.size(), static_cast<std::size_t>(mesh.layout.ngaus * mesh.layout.ngaus));
     for (const PointStress& p : points) {
       for (int k = 0; k < kPlateStresses; ++k) {
         const double want = c.resultants[k];
@@ -225,8 +225,8 @@ TEST(PlateElement, SlopesOfTheMiddleSurfaceGiveShearForces) {
   const PlateMaterial mat{1000.0, 0.25, 0.2};
   const double gamma = 0.002, delta = -0.005, Ds = mat.E * mat.t / (2.4 * (1 + mat.nu));
   for (Mesh mesh : kDistortedMeshes) {
-    mesh.spec.material = mat;
-    const PlateModel m = testing::gridModel(mesh.spec);
+    mesh.layout.material = mat;
+    const PlateModel m = testing::gridModel(mesh.layout);
     const std::vector<double> u = nodalState(
         m, [&](double x, double y) { return Vector6{0, 0, gamma * x + delta * y, 0, 0, 0}; });
     std::vector<double> ue(kMaxElementFreedoms);
@@ -250,7 +250,7 @@ TEST(PlateElement, UniformSpringsUnderAUniformLoadSettleByLoadOverStiffness) {
   // (an 8-node corner included, whose share of a uniform load is negative).
   const double k = 250.0, q = -7.5;
   for (const Mesh& mesh : kDistortedMeshes) {
-    PlateModel m = testing::gridModel(mesh.spec);
+    PlateModel m = testing::gridModel(mesh.layout);
     for (int e = 1; e <= m.control.NELEM; ++e) {
       m.distributedStiffnesses.push_back({e, {0, 0, k, 0, 0, 0}});
       m.distributedLoads.push_back({e, {0, 0, q, 0, 0, 0}});
@@ -263,9 +263,9 @@ TEST(PlateElement, UniformSpringsUnderAUniformLoadSettleByLoadOverStiffness) {
       EXPECT_NEAR(f[i], d.f[i], 1e-12 * largest(d.f) + 1e-9 * std::fabs(d.f[i])) << mesh.label;
     }
     // The springs' entries add up to k·area, the loads to q·area.
-    const double area = mesh.spec.lx * mesh.spec.ly;
+    const double area = mesh.layout.lx * mesh.layout.ly;
     double springs = 0.0, loads = 0.0;
-    PlateModel bare = testing::gridModel(mesh.spec);
+    PlateModel bare = testing::gridModel(mesh.layout);
     DenseSystem plate = testing::denseSystem(bare);
     for (int i = 2; i < d.size; i += kPlateFreedoms) {
       loads += d.f[i];
@@ -281,7 +281,7 @@ TEST(PlateElement, PointLoadsAndSpringsAreSharedWithTheirLever) {
   // both axes; a concentrated spring's block adds up to its stiffness. Nodal records reach
   // their node once, however many elements hold it.
   const Mesh mesh = kDistortedMeshes[2];
-  PlateModel m = testing::gridModel(mesh.spec);
+  PlateModel m = testing::gridModel(mesh.layout);
   m.concentratedLoads.push_back({1.3, 0.7, {0, 0, 40.0, 0, 0, 0}});
   m.concentratedStiffnesses.push_back({2.2, 1.6, {0, 0, 900.0, 0, 0, 0}});
   const int shared = m.elements[1].nodes[2];  // a corner of four elements
@@ -292,7 +292,7 @@ TEST(PlateElement, PointLoadsAndSpringsAreSharedWithTheirLever) {
   ASSERT_GT(m.concentratedLoads[0].element, 0);
   ASSERT_GT(m.concentratedStiffnesses[0].element, 0);
   DenseSystem d = testing::denseSystem(m);
-  DenseSystem bare = testing::denseSystem(testing::gridModel(mesh.spec));
+  DenseSystem bare = testing::denseSystem(testing::gridModel(mesh.layout));
   double sum = 0.0, mx = 0.0, my = 0.0, spring = 0.0;
   for (int n = 1; n <= m.control.NPOIN; ++n) {
     const int w = kPlateFreedoms * (n - 1) + 2;

@@ -136,7 +136,7 @@ TEST(PlateShape, PointsAreFoundInsideOnEdgesAndOnNodes) {
   // centre lines, edges and nodes, and outside: the point found maps back to the given one.
   struct Case {
     const char* label;
-    testing::GridSpec spec;
+    testing::MeshLayout layout;
   };
   const std::vector<Case> meshes = {
       {"regular 4-node", {4, 3, 2, 3.0, 2.0, 0.0}},
@@ -148,7 +148,7 @@ TEST(PlateShape, PointsAreFoundInsideOnEdgesAndOnNodes) {
       {0.5, 0.5}, {1.5, 0.5}, {0.5, 1.0}, {1.0, 1.0}, {0.0, 0.0}, {3.0, 2.0},
       {2.0, 0.0}, {1.25, 0.75}, {2.999, 1.999}, {0.0, 1.3}, {1.0, 0.25}};
   for (const Case& c : meshes) {
-    const PlateModel m = testing::gridModel(c.spec);
+    const PlateModel m = testing::gridModel(c.layout);
     for (const auto& p : inside) {
       const PointLocation at = locatePoint(m, p[0], p[1]);
       ASSERT_GT(at.element, 0) << c.label << ": " << p[0] << ", " << p[1];
@@ -179,8 +179,8 @@ TEST(PlateShape, APointOnASharedEdgeBelongsToTheFirstElement) {
 TEST(PlateShape, PointsAreFoundWhenTheElementsFirstAxisRunsAlongY) {
   // Node order turned a quarter: ξ runs along y, η along -x. The element stays
   // counter-clockwise, and every point of it is found.
-  testing::GridSpec spec{4, 1, 1, 2.0, 4.0, 0.0};
-  PlateModel m = testing::gridModel(spec);
+  testing::MeshLayout layout{4, 1, 1, 2.0, 4.0, 0.0};
+  PlateModel m = testing::gridModel(layout);
   PlateElement& e = m.elements[1];
   e.nodes = {e.nodes[1], e.nodes[2], e.nodes[3], e.nodes[0]};
   for (const auto& p : std::vector<std::array<double, 2>>{{1.0, 2.0}, {0.0, 1.0}, {2.0, 4.0},

@@ -15,7 +15,7 @@
 namespace tavro {
 namespace {
 
-using testing::GridSpec;
+using testing::MeshLayout;
 
 double at(const PlateState& s, int node, int freedom) {
   return s.TSDIS[static_cast<std::size_t>(kPlateFreedoms * (node - 1) + freedom - 1)];
@@ -65,8 +65,8 @@ TEST(PlateSolution, ASquareOnFourCornerSpringsCarriesAQuarterOfTheLoadOnEach) {
   // By symmetry and equilibrium each corner spring carries q·a²/4, so each corner settles by
   // q·a²/(4k) however stiff the plate; the middle, carried by bending, settles further.
   const double a = 2.0, k = 50.0, q = -1.0;
-  const GridSpec spec{8, 4, 4, a, a, 0.0, 0.0, 2, {1000.0, 0.3, 0.2}};
-  PlateModel m = testing::gridModel(spec);
+  const MeshLayout layout{8, 4, 4, a, a, 0.0, 0.0, 2, {1000.0, 0.3, 0.2}};
+  PlateModel m = testing::gridModel(layout);
   for (int e = 1; e <= m.control.NELEM; ++e) m.distributedLoads.push_back({e, {0, 0, q, 0, 0, 0}});
   std::vector<int> corners;
   for (double x : {0.0, a}) {

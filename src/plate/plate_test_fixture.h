@@ -11,7 +11,7 @@
 
 namespace tavro::testing {
 
-struct GridSpec {
+struct MeshLayout {
   int nnode = 8;
   int nx = 2, ny = 2;
   double lx = 2.0, ly = 2.0;
@@ -23,7 +23,7 @@ struct GridSpec {
 
 /// A mesh laid out on the lattice of (2nx + 1) × (2ny + 1) points, numbered row by row from
 /// y = 0 (the 4-node element uses the even points only, the 8-node element all but the centres).
-inline PlateModel gridModel(const GridSpec& s) {
+inline PlateModel gridModel(const MeshLayout& s) {
   PlateModel m;
   const int lx = 2 * s.nx + 1, ly = 2 * s.ny + 1;
   auto used = [&](int i, int j) {
