@@ -27,6 +27,7 @@ const std::vector<std::string> kLadder = {
     "report",    // result tables over plain result values
     "group",     // pile geometry, pile evaluation, cap equilibrium
     "plane",     // rows of a plane frame: the two-dimensional pile-row analysis
+    "plate",     // the flexible cap: plate deck, elements, frontal solution
     "prepare",   // input echo and model preparation
     "driver",    // load cases and combinations
     "engine",    // the ITAVRO entry and the run sequence

@@ -19,6 +19,7 @@ constexpr ErrorCode kCapacityError = 104;    // a count above a table capacity
 constexpr ErrorCode kRangeError = 105;       // a value out of range, or a reference to a missing row
 constexpr ErrorCode kLoadTransferUnsettled = 106;  // a load-transfer element that never settles
 constexpr ErrorCode kZeroPileRigidity = 107;       // a section with no axial or torsional rigidity
+constexpr ErrorCode kFlexibleCapModelError = 108;  // a plate deck, element or system that fails
 constexpr ErrorCode kWriteError = 109;       // an output file cannot be written or closed
 constexpr ErrorCode kNotAvailable = 198;     // the input asks for a piece this version lacks
 constexpr ErrorCode kInternalError = 199;    // an internal failure caught at the entry

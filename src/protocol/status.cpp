@@ -56,6 +56,7 @@ constexpr OwnMessage kOwnMessages[] = {
     {kRangeError, "    * ERROR IN INPUT DATA: VALUE OUT OF RANGE *"},
     {kLoadTransferUnsettled, "    * ERROR IN ANALYSIS: LOAD-TRANSFER ELEMENT DOES NOT SETTLE *"},
     {kZeroPileRigidity, "    * ERROR IN ANALYSIS: PILE RIGIDITY IS ZERO *"},
+    {kFlexibleCapModelError, "    * FLEXIBLE CAP MODEL ERROR *"},
     {kInternalError, "    * INTERNAL ERROR *"},
 };
 

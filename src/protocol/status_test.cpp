@@ -155,6 +155,9 @@ TEST_F(StatusTest, CurveGenerationCodesNameTheirPlace) {
       {kZeroPileRigidity, "TORSIONAL RIGIDITY GJ, PILE PROPERTY 1, SECTION 3",
        "    \n     * ERROR IN ANALYSIS: PILE RIGIDITY IS ZERO *\n"
        "     TORSIONAL RIGIDITY GJ, PILE PROPERTY 1, SECTION 3\n"},
+      {kFlexibleCapModelError, "FLEXIBLE CAP, ELEMENT 4: ZERO OR NEGATIVE AREA",
+       "    \n     * FLEXIBLE CAP MODEL ERROR *\n"
+       "     FLEXIBLE CAP, ELEMENT 4: ZERO OR NEGATIVE AREA\n"},
   };
   for (const Case& c : cases) {
     clearErrorDetail();
