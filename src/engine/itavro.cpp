@@ -79,6 +79,14 @@ ErrorCode runSequence() {
   if (rc == kOk) rc = prepareModel(m, {pileTable(), sectionProperties(), soilProfile()});
   if (rc == kOk) rc = runAnalyses(handOverToDriver(m));
 
+  // An input that cannot be read, or asks for a piece this version lacks, ends where the echo
+  // got to: the report and the summary say why after it, as the runtime status file does.
+  if (rc == kInputReadError || rc == kCapacityError || rc == kRangeError || rc == kNotAvailable) {
+    for (int channel : {kReport, kSummaryFile}) {
+      writeRecord(channel, "(4X)");
+      writeStatusMessage(channel, rc);
+    }
+  }
   if (rc == kStoppedByUser) {
     for (int channel : {kReport, kSummaryFile}) {
       writeRecord(channel, "(5X)");

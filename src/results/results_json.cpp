@@ -1,0 +1,175 @@
+#include "results/results_json.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+namespace tavro::results {
+namespace {
+
+using nlohmann::ordered_json;
+
+// JSON has no NaN or infinity: a value the run could not write as a number is null.
+ordered_json num(double v) {
+  if (!std::isfinite(v)) return nullptr;
+  return v;
+}
+
+const char* kindName(AnalysisKind kind) {
+  switch (kind) {
+    case AnalysisKind::LoadCase: return "loadCase";
+    case AnalysisKind::Combination: return "combination";
+    case AnalysisKind::CaseEnvelope: return "loadCaseEnvelope";
+    case AnalysisKind::CombinationEnvelope: return "combinationEnvelope";
+  }
+  return "loadCase";
+}
+
+const char* outcomeName(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::NotFinished: return "notFinished";
+    case Outcome::Completed: return "completed";
+    case Outcome::Partial: return "partial";
+    case Outcome::NoCapConvergence: return "noConvergenceOnCap";
+    case Outcome::NoPileConvergence: return "noConvergenceOnPiles";
+    case Outcome::Singular: return "singularStiffnessMatrix";
+    case Outcome::Skipped: return "skipped";
+    case Outcome::ForceZero: return "noLoadInItsDirection";
+  }
+  return "notFinished";
+}
+
+const char* warningName(WarningKind kind) {
+  switch (kind) {
+    case WarningKind::Bearing: return "bearing";
+    case WarningKind::PullOut: return "pullOut";
+    case WarningKind::Torsion: return "torsion";
+    case WarningKind::NonClosure: return "nonClosure";
+    case WarningKind::PlasticHinge: return "plasticHinge";
+    case WarningKind::Other: return "other";
+  }
+  return "other";
+}
+
+ordered_json named(const Values6& v, const char* const (&names)[6]) {
+  ordered_json o = ordered_json::object();
+  for (int i = 0; i < 6; ++i) o[names[i]] = num(v[i]);
+  return o;
+}
+
+constexpr const char* kDisplacementNames[6] = {"x", "y", "z", "rotationX", "rotationY",
+                                                "rotationZ"};
+constexpr const char* kForceNames[6] = {"x", "y", "z", "momentX", "momentY", "momentZ"};
+
+ordered_json pileTopJson(const PileTopValues& p) {
+  return {{"displacement", named(p.displacement, kDisplacementNames)},
+          {"force", named(p.force, kForceNames)},
+          {"stress", num(p.stress)}};
+}
+
+ordered_json warningsJson(const std::vector<Warning>& warnings) {
+  ordered_json list = ordered_json::array();
+  for (const Warning& w : warnings) {
+    ordered_json o = {{"kind", warningName(w.kind)}};
+    o["pile"] = w.group > 0 ? ordered_json(w.group) : ordered_json(nullptr);
+    o["text"] = w.text;
+    list.push_back(o);
+  }
+  return list;
+}
+
+ordered_json extremesJson(const std::vector<Extreme>& extremes) {
+  ordered_json list = ordered_json::array();
+  for (const Extreme& e : extremes) {
+    const Quantity* q = quantityOfColumn(e.column);
+    list.push_back({{"quantity", q->key},
+                    {"unit", e.unit},
+                    {"value", num(e.value)},
+                    {"pile", e.group},
+                    {"depth", num(e.depth)}});
+  }
+  return list;
+}
+
+ordered_json alongJson(const AlongPile& table) {
+  ordered_json quantities = ordered_json::array();
+  for (std::size_t k = 0; k < table.columns.size(); ++k) {
+    const Quantity* q = quantityOfColumn(table.columns[k]);
+    if (q == nullptr) continue;
+    quantities.push_back({{"quantity", q->key}, {"unit", table.units[k]}});
+  }
+  ordered_json nodes = ordered_json::array();
+  for (std::size_t n = 0; n < table.depth.size(); ++n) {
+    ordered_json node = {{"depth", num(table.depth[n])}};
+    for (std::size_t k = 0; k < table.columns.size(); ++k) {
+      const Quantity* q = quantityOfColumn(table.columns[k]);
+      if (q != nullptr) node[q->key] = num(table.values[n][k]);
+    }
+    nodes.push_back(node);
+  }
+  return {{"pile", table.group}, {"quantities", quantities}, {"nodes", nodes}};
+}
+
+ordered_json analysisJson(const AnalysisResults& a) {
+  ordered_json o = {{"kind", kindName(a.kind)}, {"number", a.number}, {"name", a.name}};
+  if (a.kind == AnalysisKind::LoadCase) o["loadType"] = a.loadType;
+  ordered_json outcome = {{"status", outcomeName(a.outcome)}, {"text", a.outcomeText}};
+  if (a.outcome == Outcome::Partial) outcome["percentOfLoad"] = num(a.percentOfLoad);
+  o["outcome"] = outcome;
+  if (a.hasCap) {
+    o["cap"] = {{"load", named(a.load, kForceNames)},
+                {"displacement", named(a.displacement, kDisplacementNames)}};
+  } else {
+    o["cap"] = nullptr;
+  }
+  ordered_json piles = ordered_json::array();
+  for (const PileTop& p : a.piles) {
+    piles.push_back({{"pile", p.group}, {"global", pileTopJson(p.global)},
+                     {"local", pileTopJson(p.local)}});
+  }
+  o["piles"] = piles;
+  ordered_json along = ordered_json::array();
+  for (const AlongPile& table : a.along) along.push_back(alongJson(table));
+  o["alongPile"] = along;
+  o["extremesAlongPiles"] = {{"maximum", extremesJson(a.maxima)},
+                             {"minimum", extremesJson(a.minima)}};
+  o["warnings"] = warningsJson(a.warnings);
+  return o;
+}
+
+const char* unitSystemName(const std::string& echo) {
+  if (echo == "ENGL") return "english";
+  if (echo == "METR") return "si";
+  if (echo.empty()) return "unknown";
+  return "user";
+}
+
+}  // namespace
+
+std::string resultsJson(const RunResults& run) {
+  ordered_json o;
+  o["input"] = run.input;
+  o["title"] = run.title;
+  o["version"] = run.version;
+  o["analysisType"] = run.analysisType == 2   ? "twoDimensional"
+                      : run.analysisType == 3 ? "threeDimensional"
+                                              : "unknown";
+  const std::string& F = run.forceUnit;
+  const std::string& L = run.lengthUnit;
+  o["units"] = {{"system", unitSystemName(run.unitSystem)},
+                {"force", F},
+                {"length", L},
+                {"moment", F.empty() ? "" : F + "-" + L},
+                {"stress", F.empty() ? "" : F + "/" + L + "**2"},
+                {"rotation", "RAD"}};
+  o["resultCode"] = run.resultCode;
+  o["finalMessage"] = run.finalMessage;
+  o["everyAnalysisCompleted"] = run.resultCode == 0 && !someAnalysisIncomplete(run);
+  o["warnings"] = warningsJson(run.runWarnings);
+  ordered_json analyses = ordered_json::array();
+  for (const AnalysisResults& a : run.analyses) analyses.push_back(analysisJson(a));
+  o["analyses"] = analyses;
+  return o.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace tavro::results

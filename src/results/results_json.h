@@ -1,0 +1,15 @@
+// The results of a run as JSON (`STEM.json`), for scripts and other programs: forces and
+// displacements in the signs and axes of the result index file, every text escaped.
+#pragma once
+
+#include <string>
+
+#include "results/run_results.h"
+
+namespace tavro::results {
+
+/// The JSON text of the run, indented by two, ending with a newline. Text from the input that
+/// is not valid UTF-8 is written with replacement characters, so the file always parses.
+std::string resultsJson(const RunResults& run);
+
+}  // namespace tavro::results
