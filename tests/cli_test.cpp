@@ -13,6 +13,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <set>
 #include <thread>
 
@@ -245,18 +246,23 @@ TEST_F(CliCommand, ExamplesWriteEveryFileNamedAfterTheStem) {
     }
 
     // Whatever the analysis comes to, the exit status is the class of the result code that
-    // the front-end form returns for the same control file, and the final message of the
-    // runtime status file is what the command printed.
+    // the front-end form returns for the same control file (3 when that run completed while
+    // the case status log shows an analysis that did not: a partial solution, no convergence,
+    // a singular matrix), and the final message of the runtime status file is what the
+    // command printed.
+    const bool incomplete =
+        std::regex_search(text(name + ".log"), std::regex("\n {4}[2367] [A-Z]"));
     const fs::path runDir = dir.path() / ".tavro" / name;
     ASSERT_TRUE(fs::exists(runDir / "Names.dat"));
     const Outcome frontEnd = runIn(runDir, {});
     ASSERT_TRUE(frontEnd.exited);
-    EXPECT_EQ(o.status, exitStatusOf(frontEnd.status)) << name << ": " << o.err;
-    const std::string printed = o.status == cli::kExitCompleted ? o.out : o.err;
+    EXPECT_EQ(o.status, cli::exitStatusOfRun(frontEnd.status, incomplete)) << name << ": " << o.err;
+    const bool ended = o.status == cli::kExitCompleted || o.status == cli::kExitIncomplete;
+    const std::string printed = ended ? o.out : o.err;
     for (const std::string& line : message(name + ".status")) {
       EXPECT_TRUE(holds(printed, line)) << name << ": " << line;
     }
-    if (o.status != cli::kExitCompleted) {
+    if (!ended) {
       EXPECT_TRUE(holds(o.err, "(result code " + std::to_string(frontEnd.status) + ")")) << o.err;
     }
     EXPECT_TRUE(holds(o.out, "report:  " + name + ".out\nsummary: " + name + ".sum\n")) << o.out;
@@ -552,6 +558,12 @@ TEST_F(CliHeldRun, CtrlCStopsTheRunAtItsNextCheck) {
   EXPECT_EQ(message("pile.status"), std::vector<std::string>{"*** ANALYSIS STOPPED BY USER ***"});
   const std::string report = text("pile.out");
   EXPECT_TRUE(holds(report, "     \n     *** ANALYSIS STOPPED BY USER ***\n")) << report;
+  // The request is withdrawn once the run has stopped: the bare command in the run's
+  // directory repeats the analysis instead of stopping before it begins.
+  EXPECT_EQ(text("pile.stop"), "0\n");
+  const Outcome again = runIn(dir.path() / ".tavro" / "pile", {});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(message("pile.status"), std::vector<std::string>{"ANALYSIS COMPLETED"});
 }
 
 TEST_F(CliHeldRun, SecondCtrlCEndsTheProcessAtOnce) {
@@ -575,6 +587,7 @@ TEST_F(CliHeldRun, StopRequestWrittenByAnotherProgram) {
   const Outcome o = command.wait();
   EXPECT_EQ(o.status, cli::kExitStopped);
   EXPECT_EQ(o.err, "tavro: the run was stopped by a request in pile.stop\n");
+  EXPECT_EQ(text("pile.stop"), "0\n");
 }
 
 TEST_F(CliCommand, CtrlCStopsAnAnalysisWhileTheCapIterates) {

@@ -265,19 +265,28 @@ void readSummaryFile(const std::string& text, RunResults& run) {
       extremes = &current->minima;
       extremes->clear();
     } else if (extremes != nullptr && !t.empty() && !startsWith(t, "COLUMN")) {
-      // 5 blanks, the two headings and the unit in 10 characters each, the value (14), the
-      // group (12) and the distance (14).
-      const Quantity* q = quantityByHeadings(trim(field(line, 5, 10)), trim(field(line, 15, 10)));
+      // The two headings of the column, its unit, the value, the group and the distance;
+      // the first heading may hold a blank ("SOIL REACT"), the others do not.
+      std::vector<std::string> words;
+      std::istringstream in(t);
+      for (std::string w; in >> w;) words.push_back(w);
+      const std::size_t n = words.size();
+      std::string line1;
+      for (std::size_t k = 0; k + 5 < n; ++k) {
+        if (k > 0) line1 += ' ';
+        line1 += words[k];
+      }
+      const Quantity* q = n >= 6 ? quantityByHeadings(line1, words[n - 5]) : nullptr;
       if (q == nullptr) {
         extremes = nullptr;
         continue;
       }
       Extreme e;
       e.column = q->column;
-      e.unit = trim(field(line, 25, 10));
-      e.value = numberOf(field(line, 35, 14));
-      e.group = static_cast<int>(numberOf(field(line, 49, 12)));
-      e.depth = numberOf(field(line, 61, 14));
+      e.unit = words[n - 4];
+      e.value = numberOf(words[n - 3]);
+      e.group = std::atoi(words[n - 2].c_str());
+      e.depth = numberOf(words[n - 1]);
       extremes->push_back(e);
     }
   }
