@@ -42,15 +42,6 @@ double numberOf(const std::string& field) {
   return end == t.c_str() + t.size() ? v : kNaN;
 }
 
-// The blank-separated numbers of a line.
-std::vector<double> numbersOf(const std::string& line) {
-  std::vector<double> values;
-  std::istringstream in(line);
-  std::string token;
-  while (in >> token) values.push_back(numberOf(token));
-  return values;
-}
-
 // The integer after the last ':' of a heading, or after `prefix`; 0 when none reads.
 int integerAfter(const std::string& line, std::size_t from) {
   if (from >= line.size()) return 0;
@@ -112,8 +103,30 @@ Values6 sixOf(const std::vector<double>& v, std::size_t from) {
   return out;
 }
 
-PileTopValues pileTopOf(const std::string& line) {
-  const std::vector<double> v = numbersOf(line);
+// `count` fixed-column numbers of `width` characters from column `start`: a field that the
+// writer filled with asterisks touches its neighbours, so the columns are cut, not split.
+std::vector<double> fixedNumbers(const std::string& line, std::size_t start, std::size_t width,
+                                 std::size_t count) {
+  std::vector<double> values;
+  for (std::size_t i = 0; i < count; ++i) {
+    values.push_back(numberOf(start + i * width < line.size() ? line.substr(start + i * width, width)
+                                                               : ""));
+  }
+  return values;
+}
+
+// A pile-top line of the result index file: 3 blanks and thirteen values of 17 columns; in an
+// envelope 5 blanks, six values of 15 columns and 2 blanks each, 5 blanks, six more, and the
+// stress in 15 columns.
+PileTopValues pileTopOf(const std::string& line, bool envelope) {
+  std::vector<double> v;
+  if (envelope) {
+    v = fixedNumbers(line, 5, 17, 6);
+    const std::vector<double> forces = fixedNumbers(line, 5 + 6 * 17 + 5, 17, 7);
+    v.insert(v.end(), forces.begin(), forces.end());
+  } else {
+    v = fixedNumbers(line, 3, 17, 13);
+  }
   PileTopValues p;
   p.displacement = sixOf(v, 0);
   p.force = sixOf(v, 6);
@@ -207,6 +220,7 @@ void readResultIndex(const std::string& text, RunResults& run) {
   const std::vector<std::string> lines = linesOf(text);
   AnalysisResults* current = nullptr;
   PileTop* pile = nullptr;
+  bool envelope = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string t = trim(lines[i]);
     const std::string next = i + 1 < lines.size() ? lines[i + 1] : "";
@@ -220,20 +234,22 @@ void readResultIndex(const std::string& text, RunResults& run) {
       current = &analysisOf(run, kind, number);
       current->piles.clear();
       pile = nullptr;
+      envelope = kind == AnalysisKind::CaseEnvelope || kind == AnalysisKind::CombinationEnvelope;
     } else if (current == nullptr) {
       continue;
     } else if (t == "* EQUIVALENT CONC. LOAD AT ORIGIN *") {
-      current->load = sixOf(numbersOf(next), 0);
+      // Six values of 18 columns, each followed by 5 blanks.
+      current->load = sixOf(fixedNumbers(next, 0, 23, 6), 0);
       current->hasCap = true;
     } else if (t == "* DISPLACEMENT OF PILE CAP AT ORIGIN *") {
-      current->displacement = sixOf(numbersOf(next), 0);
+      current->displacement = sixOf(fixedNumbers(next, 0, 23, 6), 0);
     } else if (startsWith(t, "* PILE GROUP *")) {
       pile = &current->piles.emplace_back();
       pile->group = integerAfter(t, 14);
     } else if (pile != nullptr && t == "* PILE TOP DISP. AND REACT. GLOBAL") {
-      pile->global = pileTopOf(next);
+      pile->global = pileTopOf(next, envelope);
     } else if (pile != nullptr && t == "* PILE TOP DISP. AND REACT. LOCAL") {
-      pile->local = pileTopOf(next);
+      pile->local = pileTopOf(next, envelope);
     }
   }
 }
