@@ -127,6 +127,15 @@ void writeOutput(const fs::path& file, const std::string& text) {
   if (!out) std::fprintf(stderr, "tavro run: cannot write '%s'\n", file.c_str());
 }
 
+// A file written from the results by `write`.
+template <class Writer>
+void writeResults(const fs::path& file, const results::RunResults& run, Writer write) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  write(run, out);
+  out.close();
+  if (!out) std::fprintf(stderr, "tavro run: cannot write '%s'\n", file.c_str());
+}
+
 // The results read back from the run's files.
 results::RunResults resultsOf(const RunPlan& plan, const std::string& input, ErrorCode code,
                               const std::vector<std::string>& message) {
@@ -177,8 +186,8 @@ int runCommand(const RunOptions& options) {
   writePyCurvesCsv(plan, curves);
   const std::vector<std::string> message = finalStatusMessage(readWhole(plan.fileOf(kStatusFile)));
   const results::RunResults run = resultsOf(plan, options.input, code, message);
-  writeOutput(plan.outputDir / (plan.stem + ".json"), results::resultsJson(run));
-  writeOutput(plan.outputDir / (plan.stem + ".csv"), results::resultsCsv(run));
+  writeResults(plan.outputDir / (plan.stem + ".json"), run, results::writeResultsJson);
+  writeResults(plan.outputDir / (plan.stem + ".csv"), run, results::writeResultsCsv);
   if (!options.quiet) std::fputs(results::terminalSummary(run).c_str(), stdout);
   const ExitStatus status = exitStatusOfRun(code, results::someAnalysisIncomplete(run));
   reportOutcome(code, status, message, plan, from);

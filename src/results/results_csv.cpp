@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <sstream>
 
 namespace tavro::results {
 namespace {
@@ -27,7 +28,7 @@ const char* kindName(AnalysisKind kind) {
 
 }  // namespace
 
-std::string resultsCsv(const RunResults& run) {
+void writeResultsCsv(const RunResults& run, std::ostream& out) {
   // The columns that some table printed, with the unit of their first printing.
   std::map<int, std::string> printed;
   for (const AnalysisResults& a : run.analyses) {
@@ -37,27 +38,32 @@ std::string resultsCsv(const RunResults& run) {
       }
     }
   }
-  std::string out = "analysis,number,pile,node,depth [" + run.lengthUnit + "]";
+  out << "analysis,number,pile,node,depth [" << run.lengthUnit << "]";
   for (const auto& [column, unit] : printed) {
-    out += std::string(",") + quantityOfColumn(column)->key + " [" + unit + "]";
+    out << "," << quantityOfColumn(column)->key << " [" << unit << "]";
   }
-  out += "\n";
+  out << "\n";
   for (const AnalysisResults& a : run.analyses) {
     for (const AlongPile& t : a.along) {
       for (std::size_t n = 0; n < t.depth.size(); ++n) {
-        out += std::string(kindName(a.kind)) + "," + std::to_string(a.number) + "," +
-               std::to_string(t.group) + "," + std::to_string(n + 1) + "," + shortest(t.depth[n]);
+        out << kindName(a.kind) << "," << a.number << "," << t.group << "," << n + 1 << ","
+            << shortest(t.depth[n]);
         for (const auto& entry : printed) {
-          out += ",";
+          out << ",";
           for (std::size_t k = 0; k < t.columns.size(); ++k) {
-            if (t.columns[k] == entry.first) out += shortest(t.values[n][k]);
+            if (t.columns[k] == entry.first) out << shortest(t.values[n][k]);
           }
         }
-        out += "\n";
+        out << "\n";
       }
     }
   }
-  return out;
+}
+
+std::string resultsCsv(const RunResults& run) {
+  std::ostringstream out;
+  writeResultsCsv(run, out);
+  return out.str();
 }
 
 }  // namespace tavro::results

@@ -2,6 +2,7 @@
 // printed node of every pile of every analysis, one column per quantity.
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include "results/run_results.h"
@@ -13,6 +14,9 @@ namespace tavro::results {
 /// per printed node. A quantity the pile's table did not print is an empty cell, a value the
 /// report could not print as a number is "NaN". `node` counts the printed nodes of the pile
 /// from 1 at its head.
+void writeResultsCsv(const RunResults& run, std::ostream& out);
+
+/// The same text as a string.
 std::string resultsCsv(const RunResults& run);
 
 }  // namespace tavro::results

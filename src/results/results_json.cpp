@@ -1,6 +1,7 @@
 #include "results/results_json.h"
 
 #include <cmath>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -128,13 +129,53 @@ ordered_json analysisJson(const AnalysisResults& a) {
                      {"local", pileTopJson(p.local)}});
   }
   o["piles"] = piles;
-  ordered_json along = ordered_json::array();
-  for (const AlongPile& table : a.along) along.push_back(alongJson(table));
-  o["alongPile"] = along;
   o["extremesAlongPiles"] = {{"maximum", extremesJson(a.maxima)},
                              {"minimum", extremesJson(a.minima)}};
   o["warnings"] = warningsJson(a.warnings);
+  // The bulk of an analysis, last, so that it can be written table by table.
+  o["alongPile"] = ordered_json::array();
   return o;
+}
+
+constexpr auto kReplace = ordered_json::error_handler_t::replace;
+
+// Writes `text` with `pad` after every line end, so that it nests at that depth.
+void writeIndented(std::ostream& out, const std::string& text, const std::string& pad) {
+  for (char c : text) {
+    out << c;
+    if (c == '\n') out << pad;
+  }
+}
+
+// Writes `object`, whose last member is an empty array, nested at `pad`, with the `count`
+// elements that `element(i, padOfTheElement)` writes in place of that array: the text the
+// library writes for the whole, without holding the whole in memory.
+template <class Element>
+void writeWithLastArray(std::ostream& out, const ordered_json& object, std::size_t count,
+                        const std::string& pad, Element element) {
+  std::string head = object.dump(2, ' ', false, kReplace);
+  if (count == 0) {
+    writeIndented(out, head, pad);
+    return;
+  }
+  head.resize(head.size() - std::string("[]\n}").size());
+  writeIndented(out, head, pad);
+  out << "[\n";
+  const std::string inner = pad + "    ";
+  for (std::size_t i = 0; i < count; ++i) {
+    out << inner;
+    element(i, inner);
+    out << (i + 1 < count ? ",\n" : "\n");
+  }
+  out << pad << "  ]\n" << pad << "}";
+}
+
+void writeAnalysis(std::ostream& out, const AnalysisResults& a, const std::string& pad) {
+  writeWithLastArray(out, analysisJson(a), a.along.size(), pad,
+                     [&](std::size_t i, const std::string& inner) {
+                       writeIndented(out, alongJson(a.along[i]).dump(2, ' ', false, kReplace),
+                                     inner);
+                     });
 }
 
 const char* unitSystemName(const std::string& echo) {
@@ -146,7 +187,7 @@ const char* unitSystemName(const std::string& echo) {
 
 }  // namespace
 
-std::string resultsJson(const RunResults& run) {
+void writeResultsJson(const RunResults& run, std::ostream& out) {
   ordered_json o;
   o["input"] = run.input;
   o["title"] = run.title;
@@ -166,10 +207,18 @@ std::string resultsJson(const RunResults& run) {
   o["finalMessage"] = run.finalMessage;
   o["everyAnalysisCompleted"] = run.resultCode == 0 && !someAnalysisIncomplete(run);
   o["warnings"] = warningsJson(run.runWarnings);
-  ordered_json analyses = ordered_json::array();
-  for (const AnalysisResults& a : run.analyses) analyses.push_back(analysisJson(a));
-  o["analyses"] = analyses;
-  return o.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+  o["analyses"] = ordered_json::array();
+  writeWithLastArray(out, o, run.analyses.size(), "",
+                     [&](std::size_t i, const std::string& inner) {
+                       writeAnalysis(out, run.analyses[i], inner);
+                     });
+  out << "\n";
+}
+
+std::string resultsJson(const RunResults& run) {
+  std::ostringstream out;
+  writeResultsJson(run, out);
+  return out.str();
 }
 
 }  // namespace tavro::results

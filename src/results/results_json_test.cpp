@@ -68,5 +68,28 @@ TEST(ResultsJson, MissingValuesAndResultsAreNull) {
   EXPECT_EQ(c["outcome"]["percentOfLoad"], 48.44);
 }
 
+// The analyses are written one at a time: the text is the one the library writes for the whole
+// document.
+TEST(ResultsJson, WrittenPieceByPieceAsTheLibraryWritesTheWhole) {
+  RunResults run;
+  run.title = "T";
+  EXPECT_EQ(resultsJson(run), nlohmann::ordered_json::parse(resultsJson(run)).dump(2) + "\n");
+  for (int k = 1; k <= 2; ++k) {
+    AnalysisResults& a = analysisOf(run, AnalysisKind::LoadCase, k);
+    a.hasCap = true;
+    a.load[0] = 0.1 * k;
+    a.piles.resize(2);
+    a.warnings = {{WarningKind::Bearing, 2, "APPARENT FAILURE"}};
+    a.along.resize(1);
+    a.along[0].columns = {11};
+    a.along[0].units = {"LBS-IN"};
+    a.along[0].depth = {0, 12};
+    a.along[0].values = {{1.5}, {-2.25}};
+  }
+  analysisOf(run, AnalysisKind::Combination, 1);  // one without tables along the piles
+  const std::string text = resultsJson(run);
+  EXPECT_EQ(text, nlohmann::ordered_json::parse(text).dump(2) + "\n");
+}
+
 }  // namespace
 }  // namespace tavro::results
