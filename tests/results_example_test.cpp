@@ -190,6 +190,21 @@ TEST(ResultsExample, EveryExampleWritesJsonThatFollowsTheSchema) {
   }
 }
 
+// A title and names from the input reach the JSON as text: quotes, backslashes and markup are
+// escaped, and a byte that is not UTF-8 is replaced, so the file parses and gives them back.
+TEST(ResultsExample, TextsOfTheInputAreEscapedInTheJson) {
+  std::string input = example("pile_group_3d");
+  input.replace(0, input.find('\n'), "PIER \"A\" <script>alert(1)</script> & C:\\PILES \xC9TAGE");
+  input = replaced(input, "DEAD PLUS LIVE, SERVICE", "DEAD & \"LIVE\" </td>");
+  testing::TempDir dir;
+  testing::writeFile(dir.file("pier.inp"), input);
+  ASSERT_EQ(runTavro(dir.path(), "run pier.inp -q").status, cli::kExitCompleted);
+  const json doc = json::parse(testing::readFile(dir.file("pier.json")));
+  EXPECT_EQ(doc["title"], "PIER \"A\" <script>alert(1)</script> & C:\\PILES \xEF\xBF\xBDTAGE");
+  EXPECT_EQ(doc["analyses"][0]["name"], "DEAD & \"LIVE\" </td>");
+  EXPECT_TRUE(validationErrors(schema(), doc).empty());
+}
+
 // The values of Table L and of the pile-top blocks of Table M that the report prints, read here
 // from the report itself, keyed by analysis ("loadCase 1") and pile.
 struct ReportValues {
