@@ -8,9 +8,15 @@
 namespace tavro::results {
 namespace {
 
+// Five significant digits; forces and moments of 100000 and more in whole units, as an
+// engineer reads them, rather than with an exponent.
 std::string number(double v) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.5g", v);
+  if (std::fabs(v) >= 1e5 && std::fabs(v) < 1e12) {
+    std::snprintf(text, sizeof text, "%.0f", v);
+  } else {
+    std::snprintf(text, sizeof text, "%.5g", v);
+  }
   return text;
 }
 

@@ -73,7 +73,8 @@ TEST(TerminalSummary, OneBlockPerCaseAndCombinationAndACountOfTheIncomplete) {
   done.outcome = Outcome::Completed;
   done.hasCap = true;
   done.displacement = {0.5, 0.25, -0.125, 0.001, 0.002, 0.003};
-  done.piles = {pileWithLocalForce(2, {-40, 3, 4, 0, 6, 8})};
+  done.piles = {pileWithLocalForce(2, {-40, 3, 4, 0, 6, 8}),
+                pileWithLocalForce(3, {0, 0, 0, 0, 0, 1234567.8})};
   done.warnings = {{WarningKind::Bearing, 2, ""}, {WarningKind::Bearing, 5, ""},
                    {WarningKind::Bearing, 2, ""}, {WarningKind::Other, 0, ""}};
   AnalysisResults& skipped = analysisOf(run, AnalysisKind::LoadCase, 2);
@@ -91,7 +92,7 @@ TEST(TerminalSummary, OneBlockPerCaseAndCombinationAndACountOfTheIncomplete) {
             "  cap at the origin: X 0.5 M, Y 0.25 M, Z -0.125 M; rotation X 0.001, Y 0.002, Z "
             "0.003 RAD\n"
             "  pile heads: compression 40 KN (pile 2), tension none, lateral shear 5 KN (pile 2)\n"
-            "  largest moment 10 KN-M (pile 2, 0 M below the head)\n"
+            "  largest moment 1234568 KN-M (pile 3, 0 M below the head)\n"
             "  warnings: bearing 3 (piles 2 5), other 1\n"
             "load case 2: skipped\n"
             "combination 1: partial, at 48.44 % of the load\n"
