@@ -15,6 +15,7 @@
 #include <functional>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "cli/exit_status.h"
@@ -221,6 +222,27 @@ TEST_F(CliCommand, ThreadCountsRunToTheEnd) {
   }
 }
 
+// Whether the last outcome line of some load case or combination of a case status log (after a
+// stiffness estimation's steps, the one of its total load) tells a partial solution, no
+// convergence on the cap or on piles, or a singular stiffness matrix.
+bool someOutcomeIncomplete(const std::string& log) {
+  static const std::regex heading("^ +LOAD (CASE|COMB\\.) : +[0-9]+$");
+  static const std::regex outcome("^ {4}([0-9]) [A-Z].*");
+  bool incomplete = false;
+  char last = 0;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    std::smatch m;
+    if (std::regex_match(line, heading) || line.rfind("LOAD C", 0) == 0) {
+      incomplete = incomplete || std::string("2367").find(last) != std::string::npos;
+      last = 0;
+    } else if (std::regex_match(line, m, outcome)) {
+      last = m[1].str()[0];
+    }
+  }
+  return incomplete || (last != 0 && std::string("2367").find(last) != std::string::npos);
+}
+
 TEST_F(CliCommand, ExamplesWriteEveryFileNamedAfterTheStem) {
   for (const std::string name : {"pier_footing_3d", "abutment_2d"}) {
     const std::string input = copyExample(name);
@@ -250,8 +272,7 @@ TEST_F(CliCommand, ExamplesWriteEveryFileNamedAfterTheStem) {
     // the case status log shows an analysis that did not: a partial solution, no convergence,
     // a singular matrix), and the final message of the runtime status file is what the
     // command printed.
-    const bool incomplete =
-        std::regex_search(text(name + ".log"), std::regex("\n {4}[2367] [A-Z]"));
+    const bool incomplete = someOutcomeIncomplete(text(name + ".log"));
     const fs::path runDir = dir.path() / ".tavro" / name;
     ASSERT_TRUE(fs::exists(runDir / "Names.dat"));
     const Outcome frontEnd = runIn(runDir, {});
