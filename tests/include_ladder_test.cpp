@@ -30,7 +30,7 @@ const std::vector<std::string> kLadder = {
     "prepare",   // input echo and model preparation
     "driver",    // load cases and combinations
     "engine",    // the ITAVRO entry and the run sequence
-    "results",   // a run's files read back into plain results, and the outputs for people
+    "results",   // the outputs for people, from the result collector's values
     "cli",       // the tavro command
 };
 

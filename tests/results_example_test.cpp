@@ -310,20 +310,36 @@ TEST(ResultsExample, JsonHoldsTheReportsTableLAndTableMValues) {
   EXPECT_EQ(piles, 18);
 }
 
-// The along-pile tables of a report, read here: per table its heading lines and data rows.
+// The along-pile tables of a report, read here: per table the analysis and pile it belongs to
+// as the CSV names them ("load case|1|3"), its heading lines and data rows.
 struct PrintedTable {
+  std::string key;
   std::string line1, line2;
   std::vector<std::string> rows;
 };
 
 std::vector<PrintedTable> printedTables(const std::vector<std::string>& lines) {
   std::vector<PrintedTable> tables;
+  std::string analysis;
+  int pile = 0;
+  bool results = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::istringstream in(lines[i]);
+    std::string first, second, third;
+    in >> first >> second >> third;
+    if (lines[i].find("COMPUTATION RESULTS     *") != std::string::npos) results = true;
+    if (!results) continue;
+    if (first == "LOAD" && (second == "CASE" || second == "COMB.") && third == ":") {
+      analysis = std::string(second == "CASE" ? "load case|" : "combination|") +
+                 std::to_string(integerAfterLast(lines[i], ':'));
+    } else if (first == "*" && second == "PILE" && third == "GROUP") {
+      pile = integerAfterLast(lines[i], '*');
+    }
     if (lines[i].find("* EFFECTS FOR LATERALLY LOADED PILE *") == std::string::npos) continue;
     std::size_t k = i + 1;
     while (k < lines.size() && lines[k].find_first_not_of(' ') == std::string::npos) ++k;
     if (k + 3 > lines.size() || lines[k].find("DISPL.") == std::string::npos) continue;
-    PrintedTable t{lines[k], lines[k + 1], {}};
+    PrintedTable t{analysis + "|" + std::to_string(pile), lines[k], lines[k + 1], {}};
     for (k += 3; k < lines.size() && lines[k].find_first_not_of(' ') != std::string::npos; ++k) {
       t.rows.push_back(lines[k]);
     }
@@ -341,40 +357,100 @@ std::vector<std::string> csvCells(const std::string& row) {
   return cells;
 }
 
-TEST(ResultsExample, CsvHoldsEveryRowTheReportPrintsAlongThePiles) {
+// The CSV key of the along-pile column whose two heading lines are `line1` and `line2`.
+std::string csvKeyOf(const std::string& line1, const std::string& line2) {
+  static const std::map<std::string, std::string> kKeys = {
+      {"DISPL.|x-DIR", "localDisplacementX"},     {"DISPL.|y-DIR", "localDeflectionY"},
+      {"DISPL.|z-DIR", "localDeflectionZ"},       {"DISPL.|y-z-DIR", "localDeflectionYZ"},
+      {"DISPL.|X-DIR", "globalDisplacementX"},    {"DISPL.|Y-DIR", "globalDisplacementY"},
+      {"DISPL.|Z-DIR", "globalDisplacementZ"},    {"DISPL.|Y-Z-DIR", "globalDisplacementYZ"},
+      {"MOMENT|z-DIR", "momentZ"},                {"MOMENT|y-DIR", "momentY"},
+      {"MOMENT|y-z-DIR", "momentYZ"},             {"SHEAR|y-DIR", "shearY"},
+      {"SHEAR|z-DIR", "shearZ"},                  {"SHEAR|y-z-DIR", "shearYZ"},
+      {"SOIL REACT|y-DIR", "soilReactionY"},      {"SOIL REACT|z-DIR", "soilReactionZ"},
+      {"SOIL REACT|y-z-DIR", "soilReactionYZ"},   {"AXIAL F.|x-DIR", "axialForce"},
+      {"TOTAL|STRESS", "totalStress"},            {"FLEX. RIG.|z-DIR", "flexuralRigidityZ"},
+      {"FLEX. RIG.|y-DIR", "flexuralRigidityY"},  {"DIST. LOAD|y-DIR", "distributedLoadY"},
+      {"DIST. LOAD|z-DIR", "distributedLoadZ"},   {"DEM./CAP.|MOMENT", "momentDemandToCapacity"},
+      {"DEM./CAP.|SHEAR", "shearDemandToCapacity"}};
+  auto trim = [](const std::string& t) {
+    const std::size_t a = t.find_first_not_of(' ');
+    return a == std::string::npos ? std::string() : t.substr(a, t.find_last_not_of(' ') - a + 1);
+  };
+  const auto at = kKeys.find(trim(line1) + "|" + trim(line2));
+  return at == kKeys.end() ? "" : at->second;
+}
+
+// Half a unit of the last digit of a printed number ("5.50E+05": 500, "-78.2": 0.05): how far
+// the printed value may lie from the value it rounds.
+double halfUnitOf(std::string field) {
+  const std::size_t point = field.find('.');
+  const std::size_t e = field.find_first_of("EeDd");
+  const std::size_t end = e == std::string::npos ? field.find_last_not_of(' ') + 1 : e;
+  const int decimals = point == std::string::npos ? 0 : static_cast<int>(end - point - 1);
+  const int exponent = e == std::string::npos ? 0 : std::atoi(field.c_str() + e + 1);
+  return 0.5 * std::pow(10.0, exponent - decimals);
+}
+
+// The CSV holds every node of every pile of every analysis; the report prints every n-th node
+// of the columns selected, rounded. Each printed row is a row of the CSV at the same depth,
+// and each printed value agrees with the CSV's within the printed digits.
+TEST(ResultsExample, CsvHoldsEveryNodeAndAgreesWithTheRowsTheReportPrints) {
   testing::TempDir dir;
   testing::writeFile(dir.file("pile_group_3d.inp"), example("pile_group_3d"));
   ASSERT_EQ(runTavro(dir.path(), "run pile_group_3d.inp -q").status, cli::kExitCompleted);
   const std::vector<PrintedTable> tables =
       printedTables(testing::readLines(dir.file("pile_group_3d.out")));
-  ASSERT_FALSE(tables.empty());
-  std::size_t printedRows = 0;
-  for (const PrintedTable& t : tables) printedRows += t.rows.size();
   const std::vector<std::string> csv = testing::readLines(dir.file("pile_group_3d.csv"));
-  ASSERT_EQ(csv.size(), printedRows + 1);
+  ASSERT_GT(csv.size(), 1u);
+  const std::vector<std::string> heading = csvCells(csv[0]);
 
-  // The resultant moment of the first printed row: the column whose headings are "MOMENT" and
-  // "y-z-DIR", ten characters each after the distance column.
-  const PrintedTable& first = tables.front();
-  std::size_t column = 0;
-  for (std::size_t from = 10; from + 10 <= first.line1.size(); from += 10) {
-    if (first.line1.substr(from, 10) == "    MOMENT" && first.line2.substr(from, 10) == "   y-z-DIR") {
-      column = from;
+  // The CSV's rows by analysis and pile.
+  std::map<std::string, std::vector<std::vector<std::string>>> groups;
+  for (std::size_t i = 1; i < csv.size(); ++i) {
+    std::vector<std::string> row = csvCells(csv[i]);
+    ASSERT_EQ(row.size(), heading.size()) << csv[i];
+    auto& nodes = groups[row[0] + "|" + row[1] + "|" + row[2]];
+    EXPECT_EQ(row[3], std::to_string(nodes.size() + 1)) << csv[i];
+    nodes.push_back(std::move(row));
+  }
+  // Two load cases and a combination of six piles each, whatever their print levels: the
+  // report prints the tables along the piles of fewer.
+  ASSERT_EQ(groups.size(), 18u);
+  ASSERT_FALSE(tables.empty());
+  EXPECT_LT(tables.size(), groups.size());
+
+  int compared = 0;
+  for (std::size_t t = 0; t < tables.size(); ++t) {
+    const PrintedTable& table = tables[t];
+    ASSERT_TRUE(groups.count(table.key)) << table.key;
+    const auto& nodes = groups.at(table.key);
+    EXPECT_GT(nodes.size(), table.rows.size()) << "table " << t;
+    std::vector<std::size_t> cells;  // the CSV cell of each printed column
+    for (std::size_t from = 10; from + 10 <= table.line1.size(); from += 10) {
+      const std::string key = csvKeyOf(table.line1.substr(from, 10), table.line2.substr(from, 10));
+      std::size_t at = 0;
+      while (at < heading.size() && heading[at].rfind(key + " [", 0) != 0) ++at;
+      ASSERT_LT(at, heading.size()) << key;
+      cells.push_back(at);
+    }
+    for (const std::string& printed : table.rows) {
+      const double depth = std::stod(printed.substr(0, 10));
+      std::size_t n = 0;
+      const double depthSlack = 1.001 * halfUnitOf(printed.substr(0, 10));
+      while (n < nodes.size() && std::fabs(std::stod(nodes[n][4]) - depth) > depthSlack) ++n;
+      ASSERT_LT(n, nodes.size()) << "table " << t << " depth " << depth;
+      for (std::size_t k = 0; k < cells.size(); ++k) {
+        const std::string field = printed.substr(10 + 10 * k, 10);
+        if (field.find('*') != std::string::npos) continue;
+        const double value = std::stod(nodes[n][cells[k]]);
+        EXPECT_NEAR(std::stod(field), value, 1.001 * halfUnitOf(field))
+            << "table " << t << " depth " << depth << " " << heading[cells[k]];
+        ++compared;
+      }
     }
   }
-  ASSERT_NE(column, 0u) << first.line1;
-  const double printed = std::stod(first.rows[0].substr(column, 10));
-  const std::vector<std::string> heading = csvCells(csv[0]);
-  const std::vector<std::string> row = csvCells(csv[1]);
-  ASSERT_EQ(heading.size(), row.size()) << csv[1];
-  std::size_t at = 0;
-  while (at < heading.size() && heading[at] != "momentYZ [LBS-IN]") ++at;
-  ASSERT_LT(at, heading.size()) << csv[0];
-  EXPECT_EQ(std::stod(row[at]), printed);
-  EXPECT_EQ(row[0], "load case");
-  EXPECT_EQ(row[1], "1");
-  EXPECT_EQ(row[3], "1");  // the first printed node
-  EXPECT_EQ(std::stod(row[4]), std::stod(first.rows[0].substr(0, 10)));
+  EXPECT_GT(compared, 100);
 }
 
 // The terminal summary and the exit status of a run that completes, one that reaches only part

@@ -19,7 +19,7 @@
 #include "io/channels.h"
 #include "results/results_csv.h"
 #include "results/results_json.h"
-#include "results/run_files_reader.h"
+#include "report/result_collector.h"
 #include "results/terminal_summary.h"
 
 namespace tavro::cli {
@@ -129,23 +129,25 @@ void writeOutput(const fs::path& file, const std::string& text) {
 
 // A file written from the results by `write`.
 template <class Writer>
-void writeResults(const fs::path& file, const results::RunResults& run, Writer write) {
+void writeResults(const fs::path& file, const CollectedRun& run, Writer write) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   write(run, out);
   out.close();
   if (!out) std::fprintf(stderr, "tavro run: cannot write '%s'\n", file.c_str());
 }
 
-// The results read back from the run's files.
-results::RunResults resultsOf(const RunPlan& plan, const std::string& input, ErrorCode code,
-                              const std::vector<std::string>& message) {
-  results::RunFilePaths files;
-  files.report = plan.fileOf(kReport).string();
-  files.summary = plan.fileOf(kSummaryFile).string();
-  files.caseLog = plan.fileOf(kCaseStatusLog).string();
-  files.resultIndex = plan.fileOf(kResultIndex).string();
-  return results::readRunResults(files, input, code, message);
-}
+// The result collector of one run, installed while it lives.
+class CollectedResults {
+ public:
+  CollectedResults() { setResultCollector(&collector_); }
+  ~CollectedResults() { setResultCollector(nullptr); }
+  CollectedResults(const CollectedResults&) = delete;
+  CollectedResults& operator=(const CollectedResults&) = delete;
+  CollectedRun& run() { return collector_.run; }
+
+ private:
+  ResultCollector collector_;
+};
 
 // A stopped run leaves its request behind; it is withdrawn, so that a rerun of the same files
 // (also the bare `tavro` in the run's directory) is not stopped at once.
@@ -167,6 +169,7 @@ int runCommand(const RunOptions& options) {
   const fs::path from = fs::current_path();
   ErrorCode code = kOk;
   PyCurvesCsv curves;
+  CollectedResults collected;
   {
     const WorkingDirectory inRunDir(plan.runDir);
     if (inRunDir.error()) {
@@ -185,7 +188,10 @@ int runCommand(const RunOptions& options) {
   if (code == kStoppedByUser) withdrawStopRequest(plan);
   writePyCurvesCsv(plan, curves);
   const std::vector<std::string> message = finalStatusMessage(readWhole(plan.fileOf(kStatusFile)));
-  const results::RunResults run = resultsOf(plan, options.input, code, message);
+  CollectedRun& run = collected.run();
+  run.input = options.input;
+  run.resultCode = code;
+  run.finalMessage = message;
   writeResults(plan.outputDir / (plan.stem + ".json"), run, results::writeResultsJson);
   writeResults(plan.outputDir / (plan.stem + ".csv"), run, results::writeResultsCsv);
   if (!options.quiet) std::fputs(results::terminalSummary(run).c_str(), stdout);

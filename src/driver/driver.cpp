@@ -10,6 +10,7 @@
 #include "protocol/status.h"
 #include "report/curve_data_file.h"
 #include "report/printed_py_curves.h"
+#include "report/result_collector.h"
 #include "soil/soil_profile.h"
 
 namespace tavro {
@@ -54,6 +55,8 @@ ErrorCode printEnvelopeTables3D(const AnalysisModel& m, const PileTable& piles, 
   printEnvelopeTables(side == kMaximumEnvelope ? s.maximum : s.minimum, title, m, piles,
                       envelopeReportOptions(m, envelopeOptionsOf(m, kind), combination),
                       runFiles().fileOf(kResultExtremes));
+  collectEnvelope(side == kMaximumEnvelope ? s.maximum : s.minimum, combination,
+                  side == kMaximumEnvelope, m, piles);
   return kOk;
 }
 
@@ -167,6 +170,7 @@ void writeRunHeadings(const AnalysisModel& m) {
   writeRecord(kResultIndex, kTitleLine, m.title.view());
   writeRecord(kCaseStatusLog, "(5X,'COMPUTATION RESULTS')");
   writeRecord(kCaseStatusLog, kTitleLine, m.title.view());
+  collectRunFacts(m);
 }
 
 // The headings in front of the first case or combination, then a fresh envelope store.
@@ -191,6 +195,9 @@ void writeAnalysisHeading(const AnalysisModel& m, const LoopTexts& t, int i) {
   writeRecord(kStatusFile, t.heading, i, name);
   commitStatus();
   for (int channel : {kResultIndex, kCaseStatusLog}) writeRecord(channel, t.shortHeading, i);
+  const bool aCase = t.kind == kLoadCaseAnalysis;
+  collectAnalysis(aCase ? ResultKind::LoadCase : ResultKind::Combination, i, name,
+                  aCase ? loadTypeName(m.loadCases[i].loadType()) : "");
 }
 
 void writeSkipNote(const LoopTexts& t) {
@@ -198,6 +205,7 @@ void writeSkipNote(const LoopTexts& t) {
   commitStatus();
   writeRecord(kCaseStatusLog, "(A)", "       ANALYSIS TO NOT RUN   ");
   writeRecord(kCaseStatusLog, "(A)", "     9 ANALYSIS NOT PERFORMED");
+  collectOutcome(9, 0.0);
 }
 
 bool isSkipped(const AnalysisModel& m, const LoopTexts& t, int i) {

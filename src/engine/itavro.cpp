@@ -13,6 +13,7 @@
 #include "protocol/banner.h"
 #include "protocol/run_files.h"
 #include "protocol/status.h"
+#include "report/result_collector.h"
 #include "soil/soil_profile.h"
 
 namespace tavro {
@@ -69,6 +70,7 @@ ErrorCode runSequence() {
   writeBanner(kReport, files.version);
   writeBanner(kSummaryFile, files.version);
   writeShortBanner(kStatusFile, files.version);
+  collectVersion(files.version);
   commitStatus();
   writeFileNames(kReport, files);
   writeDateTime();

@@ -10,8 +10,10 @@
 #include "io/channels.h"
 #include "io/free_format_input.h"
 #include "io/numeric.h"
+#include "io/warning_note.h"
 #include "protocol/run_files.h"
 #include "protocol/status.h"
+#include "report/result_collector.h"
 #include "report/result_tables.h"
 #include "soil/curve_store.h"
 #include "soil/soil_profile.h"
@@ -194,6 +196,7 @@ ErrorCode iterate(PileEvaluationServices& s, const CapCase& c, CaseState& st, in
   st.factorF = F;
 
   openChannel(kPileFailureWork, runFiles().fileOf(kPileFailureWork), OpenMode::TextOutput);
+  restartPileFailures();
   failures.reporting = true;
   ErrorCode rc = evaluateAllPiles(s, st.D, st.R);
   failures.reporting = false;
@@ -224,6 +227,7 @@ ErrorCode iterate(PileEvaluationServices& s, const CapCase& c, CaseState& st, in
     writeRecord(kReport, "(5X,'** WARNING **  ','DETERMINANT OF STIFFNESS MATRIX IS ZERO')");
     writeRecord(kStatusFile,
                 "(/,/,5X,'** WARNING **  ','DETERMINANT OF STIFFNESS MATRIX IS ZERO')");
+    noteWarning(WarningKind::Other, 0, "DETERMINANT OF STIFFNESS MATRIX IS ZERO");
     w.pileFailureFlag = 2;
     result = IterationResult::Forced;
     return kOk;
@@ -291,6 +295,7 @@ void halveIncrement(const AnalysisModel& m, PileEvaluationWork& w, CaseState& st
           "'ITERATIONS')";
       writeRecord(kReport, layout, m.current.maxFoundationIterations);
       writeRecord(kStatusFile, layout, m.current.maxFoundationIterations);
+      noteWarning(WarningKind::Other, 0, "PILE CAP DISPL DOES NOT CONVERGE");
     }
     st.failed = true;
     st.currentFactor = kFailedFactor;
@@ -332,6 +337,7 @@ void writeFailureSummary(PileEvaluationServices& s) {
   const PileFailureCounts& f = s.responseState.failures;
   const int count = f.pullOut + f.bearing + f.torsion;
   if (count == 0) return;
+  keepPileFailures();
   if (f.bearing > 0) {
     writeRecord(kReport,
                 "(/,5X,'** WARNING **  ','SOME PILES, MAY FAIL IN BEARING!',/,5X,15X,'AXIAL "
@@ -386,6 +392,8 @@ void writeOutcome(CapOutcome outcome, double factor) {
       writeRecord(kCaseStatusLog, "(A)", "    1 ANALYSIS COMPLETED");
       break;
   }
+  constexpr int kLogCode[] = {1, 2, 3, 6, 7};  // by CapOutcome
+  collectOutcome(kLogCode[static_cast<int>(outcome)], factor);
 }
 
 CapOutcome outcomeOf(const PileEvaluationWork& w, const CaseState& st) {
@@ -408,6 +416,7 @@ ErrorCode reportResults(PileEvaluationServices& s, const CapCase& c, CaseState& 
     for (int channel : {kReport, kSummaryFile}) {
       writeRecord(channel, layout, 100.0 * st.lastConvergedFactor);
     }
+    noteWarning(WarningKind::Other, 0, "TAVRO COULD NOT GET SOLUTION FOR 100% OF THE LOAD");
   }
   if (c.recorder != nullptr) c.recorder->atOrigin(F, st.D);
   writeCapTables(F, st.D, st.lastIncrementIterations);
@@ -422,6 +431,7 @@ ErrorCode reportResults(PileEvaluationServices& s, const CapCase& c, CaseState& 
   PileReportOptions options = reportOptionsOf(m, c.combination, c.number);
   options.recorder = c.recorder;
   writeTableMHeading(options.printOption);
+  collectPileSlots(s.piles.NPILES);
   const std::string& extremes = runFiles().fileOf(kResultExtremes);
   openChannel(kResultExtremes, extremes, OpenMode::TextOutput);
   s.printMode = LateralPrintMode::Reporting;

@@ -12,10 +12,10 @@
 namespace tavro {
 
 struct ThreadCapture {
-  enum class Kind : unsigned char { Text, Unformatted, ErrorDetail };
+  enum class Kind : unsigned char { Text, Unformatted, ErrorDetail, Warning };
   struct Entry {
     Kind kind;
-    int channel;  // 0 for an error detail
+    int channel;  // 0 for an error detail, the pile group of a warning
     std::size_t begin;
     std::size_t size;
   };

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <map>
 #include <sstream>
 
 namespace tavro::results {
@@ -16,51 +15,53 @@ std::string shortest(double v) {
   return std::string(text, result.ptr);
 }
 
-const char* kindName(AnalysisKind kind) {
+const char* kindName(ResultKind kind) {
   switch (kind) {
-    case AnalysisKind::LoadCase: return "load case";
-    case AnalysisKind::Combination: return "combination";
-    case AnalysisKind::CaseEnvelope: return "load case envelope";
-    case AnalysisKind::CombinationEnvelope: return "combination envelope";
+    case ResultKind::LoadCase: return "load case";
+    case ResultKind::Combination: return "combination";
+    case ResultKind::CaseEnvelope: return "load case envelope";
+    case ResultKind::CombinationEnvelope: return "combination envelope";
   }
   return "load case";
 }
 
 }  // namespace
 
-void writeResultsCsv(const RunResults& run, std::ostream& out) {
-  // The columns that some table printed, with the unit of their first printing.
-  std::map<int, std::string> printed;
-  for (const AnalysisResults& a : run.analyses) {
-    for (const AlongPile& t : a.along) {
-      for (std::size_t k = 0; k < t.columns.size(); ++k) {
-        if (t.columns[k] != 0) printed.emplace(t.columns[k], t.units[k]);
-      }
+void writeResultsCsv(const CollectedRun& run, std::ostream& out) {
+  // The quantities that some pile has values for.
+  std::array<bool, kAlongPileColumns> any{};
+  for (const CollectedAnalysis& a : run.analyses) {
+    for (const CollectedPile& p : a.piles) {
+      if (p.group == 0) continue;
+      for (int c = 0; c < kAlongPileColumns; ++c) any[c] = any[c] || p.columns[c];
     }
   }
   out << "analysis,number,pile,node,depth [" << run.lengthUnit << "]";
-  for (const auto& [column, unit] : printed) {
-    out << "," << quantityOfColumn(column)->key << " [" << unit << "]";
+  for (const Quantity& q : quantities()) {
+    if (any[q.column - 1]) out << "," << q.key << " [" << run.columnUnits[q.column - 1] << "]";
   }
   out << "\n";
-  for (const AnalysisResults& a : run.analyses) {
-    for (const AlongPile& t : a.along) {
-      for (std::size_t n = 0; n < t.depth.size(); ++n) {
-        out << kindName(a.kind) << "," << a.number << "," << t.group << "," << n + 1 << ","
-            << shortest(t.depth[n]);
-        for (const auto& entry : printed) {
-          out << ",";
-          for (std::size_t k = 0; k < t.columns.size(); ++k) {
-            if (t.columns[k] == entry.first) out << shortest(t.values[n][k]);
-          }
+  std::string row;
+  for (const CollectedAnalysis& a : run.analyses) {
+    for (const CollectedPile& p : a.piles) {
+      if (p.group == 0) continue;
+      const std::string lead = std::string(kindName(a.kind)) + "," + std::to_string(a.number) +
+                               "," + std::to_string(p.group) + ",";
+      for (std::size_t k = 0; k < p.nodes.size(); ++k) {
+        row = lead + std::to_string(k + 1) + "," + shortest(static_cast<double>(k) * p.spacing);
+        for (int c = 0; c < kAlongPileColumns; ++c) {
+          if (!any[c]) continue;
+          row += ",";
+          if (p.columns[c]) row += shortest(p.nodes[k][c]);
         }
-        out << "\n";
+        row += "\n";
+        out << row;
       }
     }
   }
 }
 
-std::string resultsCsv(const RunResults& run) {
+std::string resultsCsv(const CollectedRun& run) {
   std::ostringstream out;
   writeResultsCsv(run, out);
   return out.str();

@@ -1,5 +1,5 @@
 // The along-pile results of a run as one tidy table (`STEM.csv`) for spreadsheets: one row per
-// printed node of every pile of every analysis, one column per quantity.
+// node of every pile of every analysis, one column per quantity.
 #pragma once
 
 #include <ostream>
@@ -10,13 +10,13 @@
 namespace tavro::results {
 
 /// The CSV text: the heading "analysis,number,pile,node,depth [L]" and one column per
-/// quantity that some table of the run printed, "key [unit]", in column order; then one row
-/// per printed node. A quantity the pile's table did not print is an empty cell, a value the
-/// report could not print as a number is "NaN". `node` counts the printed nodes of the pile
-/// from 1 at its head.
-void writeResultsCsv(const RunResults& run, std::ostream& out);
+/// quantity that some pile of the run has values for, "key [unit]", in column order; then one
+/// row per node, numbers in their shortest form that reads back to the same value. A quantity
+/// the pile has no values for is an empty cell, a value that is not a number is "NaN". `node`
+/// counts the nodes of the pile from 1 at its head.
+void writeResultsCsv(const CollectedRun& run, std::ostream& out);
 
 /// The same text as a string.
-std::string resultsCsv(const RunResults& run);
+std::string resultsCsv(const CollectedRun& run);
 
 }  // namespace tavro::results

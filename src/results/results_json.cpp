@@ -16,26 +16,26 @@ ordered_json num(double v) {
   return v;
 }
 
-const char* kindName(AnalysisKind kind) {
+const char* kindName(ResultKind kind) {
   switch (kind) {
-    case AnalysisKind::LoadCase: return "loadCase";
-    case AnalysisKind::Combination: return "combination";
-    case AnalysisKind::CaseEnvelope: return "loadCaseEnvelope";
-    case AnalysisKind::CombinationEnvelope: return "combinationEnvelope";
+    case ResultKind::LoadCase: return "loadCase";
+    case ResultKind::Combination: return "combination";
+    case ResultKind::CaseEnvelope: return "loadCaseEnvelope";
+    case ResultKind::CombinationEnvelope: return "combinationEnvelope";
   }
   return "loadCase";
 }
 
-const char* outcomeName(Outcome outcome) {
+const char* outcomeName(ResultOutcome outcome) {
   switch (outcome) {
-    case Outcome::NotFinished: return "notFinished";
-    case Outcome::Completed: return "completed";
-    case Outcome::Partial: return "partial";
-    case Outcome::NoCapConvergence: return "noConvergenceOnCap";
-    case Outcome::NoPileConvergence: return "noConvergenceOnPiles";
-    case Outcome::Singular: return "singularStiffnessMatrix";
-    case Outcome::Skipped: return "skipped";
-    case Outcome::ForceZero: return "noLoadInItsDirection";
+    case ResultOutcome::NotFinished: return "notFinished";
+    case ResultOutcome::Completed: return "completed";
+    case ResultOutcome::Partial: return "partial";
+    case ResultOutcome::NoCapConvergence: return "noConvergenceOnCap";
+    case ResultOutcome::NoPileConvergence: return "noConvergenceOnPiles";
+    case ResultOutcome::Singular: return "singularStiffnessMatrix";
+    case ResultOutcome::Skipped: return "skipped";
+    case ResultOutcome::ForceZero: return "noLoadInItsDirection";
   }
   return "notFinished";
 }
@@ -52,7 +52,7 @@ const char* warningName(WarningKind kind) {
   return "other";
 }
 
-ordered_json named(const Values6& v, const char* const (&names)[6]) {
+ordered_json named(const Vector6& v, const char* const (&names)[6]) {
   ordered_json o = ordered_json::object();
   for (int i = 0; i < 6; ++i) o[names[i]] = num(v[i]);
   return o;
@@ -62,15 +62,15 @@ constexpr const char* kDisplacementNames[6] = {"x", "y", "z", "rotationX", "rota
                                                 "rotationZ"};
 constexpr const char* kForceNames[6] = {"x", "y", "z", "momentX", "momentY", "momentZ"};
 
-ordered_json pileTopJson(const PileTopValues& p) {
+ordered_json pileTopJson(const PileHeadValues& p) {
   return {{"displacement", named(p.displacement, kDisplacementNames)},
           {"force", named(p.force, kForceNames)},
           {"stress", num(p.stress)}};
 }
 
-ordered_json warningsJson(const std::vector<Warning>& warnings) {
+ordered_json warningsJson(const std::vector<ResultWarning>& warnings) {
   ordered_json list = ordered_json::array();
-  for (const Warning& w : warnings) {
+  for (const ResultWarning& w : warnings) {
     ordered_json o = {{"kind", warningName(w.kind)}};
     o["pile"] = w.group > 0 ? ordered_json(w.group) : ordered_json(nullptr);
     o["text"] = w.text;
@@ -79,12 +79,11 @@ ordered_json warningsJson(const std::vector<Warning>& warnings) {
   return list;
 }
 
-ordered_json extremesJson(const std::vector<Extreme>& extremes) {
+ordered_json extremesJson(const CollectedRun& run, const std::vector<Extreme>& extremes) {
   ordered_json list = ordered_json::array();
   for (const Extreme& e : extremes) {
-    const Quantity* q = quantityOfColumn(e.column);
-    list.push_back({{"quantity", q->key},
-                    {"unit", e.unit},
+    list.push_back({{"quantity", quantityOfColumn(e.column)->key},
+                    {"unit", run.columnUnits[e.column - 1]},
                     {"value", num(e.value)},
                     {"pile", e.group},
                     {"depth", num(e.depth)}});
@@ -92,30 +91,29 @@ ordered_json extremesJson(const std::vector<Extreme>& extremes) {
   return list;
 }
 
-ordered_json alongJson(const AlongPile& table) {
+// One pile's values at every node, the quantities it has values for.
+ordered_json alongJson(const CollectedRun& run, const CollectedPile& p) {
   ordered_json quantities = ordered_json::array();
-  for (std::size_t k = 0; k < table.columns.size(); ++k) {
-    const Quantity* q = quantityOfColumn(table.columns[k]);
-    if (q == nullptr) continue;
-    quantities.push_back({{"quantity", q->key}, {"unit", table.units[k]}});
+  for (const Quantity& q : results::quantities()) {
+    if (!p.columns[q.column - 1]) continue;
+    quantities.push_back({{"quantity", q.key}, {"unit", run.columnUnits[q.column - 1]}});
   }
   ordered_json nodes = ordered_json::array();
-  for (std::size_t n = 0; n < table.depth.size(); ++n) {
-    ordered_json node = {{"depth", num(table.depth[n])}};
-    for (std::size_t k = 0; k < table.columns.size(); ++k) {
-      const Quantity* q = quantityOfColumn(table.columns[k]);
-      if (q != nullptr) node[q->key] = num(table.values[n][k]);
+  for (std::size_t k = 0; k < p.nodes.size(); ++k) {
+    ordered_json node = {{"depth", num(static_cast<double>(k) * p.spacing)}};
+    for (const Quantity& q : results::quantities()) {
+      if (p.columns[q.column - 1]) node[q.key] = num(p.nodes[k][q.column - 1]);
     }
-    nodes.push_back(node);
+    nodes.push_back(std::move(node));
   }
-  return {{"pile", table.group}, {"quantities", quantities}, {"nodes", nodes}};
+  return {{"pile", p.group}, {"quantities", quantities}, {"nodes", nodes}};
 }
 
-ordered_json analysisJson(const AnalysisResults& a) {
+ordered_json analysisJson(const CollectedRun& run, const CollectedAnalysis& a) {
   ordered_json o = {{"kind", kindName(a.kind)}, {"number", a.number}, {"name", a.name}};
-  if (a.kind == AnalysisKind::LoadCase) o["loadType"] = a.loadType;
+  if (a.kind == ResultKind::LoadCase) o["loadType"] = a.loadType;
   ordered_json outcome = {{"status", outcomeName(a.outcome)}, {"text", a.outcomeText}};
-  if (a.outcome == Outcome::Partial) outcome["percentOfLoad"] = num(a.percentOfLoad);
+  if (a.outcome == ResultOutcome::Partial) outcome["percentOfLoad"] = num(a.percentOfLoad);
   o["outcome"] = outcome;
   if (a.hasCap) {
     o["cap"] = {{"load", named(a.load, kForceNames)},
@@ -124,15 +122,18 @@ ordered_json analysisJson(const AnalysisResults& a) {
     o["cap"] = nullptr;
   }
   ordered_json piles = ordered_json::array();
-  for (const PileTop& p : a.piles) {
+  for (const CollectedPile& p : a.piles) {
+    if (p.group == 0) continue;
     piles.push_back({{"pile", p.group}, {"global", pileTopJson(p.global)},
                      {"local", pileTopJson(p.local)}});
   }
   o["piles"] = piles;
-  o["extremesAlongPiles"] = {{"maximum", extremesJson(a.maxima)},
-                             {"minimum", extremesJson(a.minima)}};
+  std::vector<Extreme> maxima, minima;
+  alongPileExtremes(a, maxima, minima);
+  o["extremesAlongPiles"] = {{"maximum", extremesJson(run, maxima)},
+                             {"minimum", extremesJson(run, minima)}};
   o["warnings"] = warningsJson(a.warnings);
-  // The bulk of an analysis, last, so that it can be written table by table.
+  // The bulk of an analysis, last, so that it can be written pile by pile.
   o["alongPile"] = ordered_json::array();
   return o;
 }
@@ -170,24 +171,32 @@ void writeWithLastArray(std::ostream& out, const ordered_json& object, std::size
   out << pad << "  ]\n" << pad << "}";
 }
 
-void writeAnalysis(std::ostream& out, const AnalysisResults& a, const std::string& pad) {
-  writeWithLastArray(out, analysisJson(a), a.along.size(), pad,
+void writeAnalysis(std::ostream& out, const CollectedRun& run, const CollectedAnalysis& a,
+                   const std::string& pad) {
+  // The piles with values along them, in pile order.
+  std::vector<const CollectedPile*> along;
+  for (const CollectedPile& p : a.piles) {
+    if (p.group != 0 && !p.nodes.empty()) along.push_back(&p);
+  }
+  writeWithLastArray(out, analysisJson(run, a), along.size(), pad,
                      [&](std::size_t i, const std::string& inner) {
-                       writeIndented(out, alongJson(a.along[i]).dump(2, ' ', false, kReplace),
+                       writeIndented(out, alongJson(run, *along[i]).dump(2, ' ', false, kReplace),
                                      inner);
                      });
 }
 
-const char* unitSystemName(const std::string& echo) {
-  if (echo == "ENGL") return "english";
-  if (echo == "METR") return "si";
-  if (echo.empty()) return "unknown";
-  return "user";
+const char* unitSystemName(int unitsCode) {
+  switch (unitsCode) {
+    case 1: return "english";
+    case 2: return "si";
+    case 3: return "user";
+    default: return "unknown";
+  }
 }
 
 }  // namespace
 
-void writeResultsJson(const RunResults& run, std::ostream& out) {
+void writeResultsJson(const CollectedRun& run, std::ostream& out) {
   ordered_json o;
   o["input"] = run.input;
   o["title"] = run.title;
@@ -197,7 +206,7 @@ void writeResultsJson(const RunResults& run, std::ostream& out) {
                                               : "unknown";
   const std::string& F = run.forceUnit;
   const std::string& L = run.lengthUnit;
-  o["units"] = {{"system", unitSystemName(run.unitSystem)},
+  o["units"] = {{"system", unitSystemName(run.unitsCode)},
                 {"force", F},
                 {"length", L},
                 {"moment", F.empty() ? "" : F + "-" + L},
@@ -210,12 +219,12 @@ void writeResultsJson(const RunResults& run, std::ostream& out) {
   o["analyses"] = ordered_json::array();
   writeWithLastArray(out, o, run.analyses.size(), "",
                      [&](std::size_t i, const std::string& inner) {
-                       writeAnalysis(out, run.analyses[i], inner);
+                       writeAnalysis(out, run, run.analyses[i], inner);
                      });
   out << "\n";
 }
 
-std::string resultsJson(const RunResults& run) {
+std::string resultsJson(const CollectedRun& run) {
   std::ostringstream out;
   writeResultsJson(run, out);
   return out.str();

@@ -11,11 +11,11 @@ namespace tavro::results {
 
 /// Writes the JSON text of the run, indented by two, ending with a newline. Text from the input
 /// that is not valid UTF-8 is written with replacement characters, so the file always parses.
-/// The analyses are formed and written one at a time, so that a large group does not hold its
-/// whole document in memory.
-void writeResultsJson(const RunResults& run, std::ostream& out);
+/// The analyses, and within one its piles' values along them, are formed and written one at a
+/// time, so that the document of a large group is never held whole in memory.
+void writeResultsJson(const CollectedRun& run, std::ostream& out);
 
 /// The same text as a string.
-std::string resultsJson(const RunResults& run);
+std::string resultsJson(const CollectedRun& run);
 
 }  // namespace tavro::results

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -25,9 +26,9 @@ TEST(ResultsJson, TextsFromTheInputAreEscaped) {
       {"CAF\xC9 PIER", "CAF\xEF\xBF\xBD PIER"},
   };
   for (const Case& c : cases) {
-    RunResults run;
+    CollectedRun run;
     run.title = c.title;
-    AnalysisResults& a = analysisOf(run, AnalysisKind::LoadCase, 1);
+    CollectedAnalysis& a = analysisOf(run, ResultKind::LoadCase, 1);
     a.name = c.title;
     const std::string text = resultsJson(run);
     const json doc = json::parse(text);  // throws, failing the test, on a broken file
@@ -38,18 +39,18 @@ TEST(ResultsJson, TextsFromTheInputAreEscaped) {
 }
 
 TEST(ResultsJson, MissingValuesAndResultsAreNull) {
-  RunResults run;
+  CollectedRun run;
   run.forceUnit = "LBS";
   run.lengthUnit = "IN";
-  AnalysisResults& done = analysisOf(run, AnalysisKind::LoadCase, 1);
-  done.outcome = Outcome::Completed;
+  CollectedAnalysis& done = analysisOf(run, ResultKind::LoadCase, 1);
+  done.outcome = ResultOutcome::Completed;
   done.hasCap = true;
   done.displacement[2] = std::numeric_limits<double>::quiet_NaN();
-  done.piles.push_back({});
-  done.piles[0].group = 4;
-  done.piles[0].local.force[0] = -126797.956;
-  AnalysisResults& failed = analysisOf(run, AnalysisKind::Combination, 1);
-  failed.outcome = Outcome::Partial;
+  done.piles.resize(4);
+  done.piles[3].group = 4;
+  done.piles[3].local.force[0] = -126797.956;
+  CollectedAnalysis& failed = analysisOf(run, ResultKind::Combination, 1);
+  failed.outcome = ResultOutcome::Partial;
   failed.percentOfLoad = 48.44;
 
   const json doc = json::parse(resultsJson(run));
@@ -58,6 +59,7 @@ TEST(ResultsJson, MissingValuesAndResultsAreNull) {
   EXPECT_FALSE(doc["everyAnalysisCompleted"].get<bool>());
   const json& a = doc["analyses"][0];
   EXPECT_TRUE(a["cap"]["displacement"]["z"].is_null());
+  ASSERT_EQ(a["piles"].size(), 1u);  // the slots of piles not reported are left out
   EXPECT_EQ(a["piles"][0]["pile"], 4);
   EXPECT_EQ(a["piles"][0]["local"]["force"]["x"], -126797.956);
   EXPECT_EQ(a["loadType"], "");
@@ -71,24 +73,88 @@ TEST(ResultsJson, MissingValuesAndResultsAreNull) {
 // The analyses are written one at a time: the text is the one the library writes for the whole
 // document.
 TEST(ResultsJson, WrittenPieceByPieceAsTheLibraryWritesTheWhole) {
-  RunResults run;
+  CollectedRun run;
   run.title = "T";
   EXPECT_EQ(resultsJson(run), nlohmann::ordered_json::parse(resultsJson(run)).dump(2) + "\n");
   for (int k = 1; k <= 2; ++k) {
-    AnalysisResults& a = analysisOf(run, AnalysisKind::LoadCase, k);
+    CollectedAnalysis& a = analysisOf(run, ResultKind::LoadCase, k);
     a.hasCap = true;
     a.load[0] = 0.1 * k;
     a.piles.resize(2);
     a.warnings = {{WarningKind::Bearing, 2, "APPARENT FAILURE"}};
-    a.along.resize(1);
-    a.along[0].columns = {11};
-    a.along[0].units = {"LBS-IN"};
-    a.along[0].depth = {0, 12};
-    a.along[0].values = {{1.5}, {-2.25}};
+    for (int g = 1; g <= 2; ++g) {
+      CollectedPile& p = a.piles[g - 1];
+      p.group = g;
+      p.columns[10] = true;
+      p.spacing = 12;
+      p.nodes.resize(2);
+      p.nodes[0][10] = 1.5;
+      p.nodes[1][10] = -2.25 * g;
+    }
   }
-  analysisOf(run, AnalysisKind::Combination, 1);  // one without tables along the piles
+  analysisOf(run, ResultKind::Combination, 1);  // one without piles
   const std::string text = resultsJson(run);
   EXPECT_EQ(text, nlohmann::ordered_json::parse(text).dump(2) + "\n");
+}
+
+}  // namespace
+}  // namespace tavro::results
+
+namespace tavro::results {
+namespace {
+
+// Every node of every pile at full precision, the quantities the pile has with their units,
+// and the extremes over the nodes with the first pile and depth where they occur.
+TEST(ResultsJson, AlongPileValuesAtEveryNodeAndTheirExtremes) {
+  CollectedRun run;
+  run.columnUnits[8] = "LBS-IN";
+  run.columnUnits[10] = "LBS-IN";
+  CollectedAnalysis& a = analysisOf(run, ResultKind::LoadCase, 1);
+  a.piles.resize(2);
+  const double moments[2][3] = {{0.1234567890123, 7.5, -3.0}, {7.5, 2.0, -8.25}};
+  for (int g = 1; g <= 2; ++g) {
+    CollectedPile& p = a.piles[g - 1];
+    p.group = g;
+    p.spacing = 0.5 * g;
+    p.columns[8] = p.columns[10] = true;
+    p.nodes.resize(3);
+    for (int k = 0; k < 3; ++k) {
+      p.nodes[k][8] = moments[g - 1][k];
+      p.nodes[k][10] = std::fabs(moments[g - 1][k]);
+    }
+  }
+  const json doc = json::parse(resultsJson(run));
+  const json& along = doc["analyses"][0]["alongPile"];
+  ASSERT_EQ(along.size(), 2u);
+  EXPECT_EQ(along[0]["quantities"],
+            json::parse(R"([{"quantity": "momentZ", "unit": "LBS-IN"},
+                            {"quantity": "momentYZ", "unit": "LBS-IN"}])"));
+  ASSERT_EQ(along[1]["nodes"].size(), 3u);
+  EXPECT_EQ(along[0]["nodes"][0]["momentZ"].get<double>(), 0.1234567890123);
+  EXPECT_EQ(along[1]["nodes"][2]["depth"].get<double>(), 2.0);
+  EXPECT_EQ(along[1]["nodes"][2]["momentYZ"].get<double>(), 8.25);
+  EXPECT_FALSE(along[0]["nodes"][0].contains("shearY"));
+
+  const json& x = doc["analyses"][0]["extremesAlongPiles"];
+  struct Case {
+    const char* side;
+    int at;  // 0 momentZ, 1 momentYZ
+    double value;
+    int pile;
+    double depth;
+  };
+  const Case cases[] = {
+      {"maximum", 0, 7.5, 1, 0.5},   // pile 2 has 7.5 too, later
+      {"minimum", 0, -8.25, 2, 2.0},
+      {"maximum", 1, 8.25, 2, 2.0},
+      {"minimum", 1, 0.1234567890123, 1, 0.0},
+  };
+  for (const Case& c : cases) {
+    const json& e = x[c.side][c.at];
+    EXPECT_EQ(e["value"].get<double>(), c.value) << c.side << " " << c.at;
+    EXPECT_EQ(e["pile"], c.pile) << c.side << " " << c.at;
+    EXPECT_EQ(e["depth"].get<double>(), c.depth) << c.side << " " << c.at;
+  }
 }
 
 }  // namespace

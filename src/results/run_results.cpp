@@ -1,45 +1,23 @@
 #include "results/run_results.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace tavro::results {
 
 const std::array<Quantity, 25>& quantities() {
   static const std::array<Quantity, 25> kQuantities = {{
-      {1, "localDisplacementX", "DISPL.", "x-DIR"},
-      {2, "localDeflectionY", "DISPL.", "y-DIR"},
-      {3, "localDeflectionZ", "DISPL.", "z-DIR"},
-      {4, "localDeflectionYZ", "DISPL.", "y-z-DIR"},
-      {5, "globalDisplacementX", "DISPL.", "X-DIR"},
-      {6, "globalDisplacementY", "DISPL.", "Y-DIR"},
-      {7, "globalDisplacementZ", "DISPL.", "Z-DIR"},
-      {8, "globalDisplacementYZ", "DISPL.", "Y-Z-DIR"},
-      {9, "momentZ", "MOMENT", "z-DIR"},
-      {10, "momentY", "MOMENT", "y-DIR"},
-      {11, "momentYZ", "MOMENT", "y-z-DIR"},
-      {12, "shearY", "SHEAR", "y-DIR"},
-      {13, "shearZ", "SHEAR", "z-DIR"},
-      {14, "shearYZ", "SHEAR", "y-z-DIR"},
-      {15, "soilReactionY", "SOIL REACT", "y-DIR"},
-      {16, "soilReactionZ", "SOIL REACT", "z-DIR"},
-      {17, "soilReactionYZ", "SOIL REACT", "y-z-DIR"},
-      {18, "axialForce", "AXIAL F.", "x-DIR"},
-      {19, "totalStress", "TOTAL", "STRESS"},
-      {20, "flexuralRigidityZ", "FLEX. RIG.", "z-DIR"},
-      {21, "flexuralRigidityY", "FLEX. RIG.", "y-DIR"},
-      {22, "distributedLoadY", "DIST. LOAD", "y-DIR"},
-      {23, "distributedLoadZ", "DIST. LOAD", "z-DIR"},
-      {24, "momentDemandToCapacity", "DEM./CAP.", "MOMENT"},
-      {25, "shearDemandToCapacity", "DEM./CAP.", "SHEAR"},
+      {1, "localDisplacementX"},    {2, "localDeflectionY"},     {3, "localDeflectionZ"},
+      {4, "localDeflectionYZ"},     {5, "globalDisplacementX"},  {6, "globalDisplacementY"},
+      {7, "globalDisplacementZ"},   {8, "globalDisplacementYZ"}, {9, "momentZ"},
+      {10, "momentY"},              {11, "momentYZ"},            {12, "shearY"},
+      {13, "shearZ"},               {14, "shearYZ"},             {15, "soilReactionY"},
+      {16, "soilReactionZ"},        {17, "soilReactionYZ"},      {18, "axialForce"},
+      {19, "totalStress"},          {20, "flexuralRigidityZ"},   {21, "flexuralRigidityY"},
+      {22, "distributedLoadY"},     {23, "distributedLoadZ"},    {24, "momentDemandToCapacity"},
+      {25, "shearDemandToCapacity"},
   }};
   return kQuantities;
-}
-
-const Quantity* quantityByHeadings(const std::string& line1, const std::string& line2) {
-  for (const Quantity& q : quantities()) {
-    if (line1 == q.line1 && line2 == q.line2) return &q;
-  }
-  return nullptr;
 }
 
 const Quantity* quantityOfColumn(int column) {
@@ -47,54 +25,79 @@ const Quantity* quantityOfColumn(int column) {
   return &quantities()[column - 1];
 }
 
-AnalysisResults& analysisOf(RunResults& run, AnalysisKind kind, int number) {
-  for (AnalysisResults& a : run.analyses) {
+void alongPileExtremes(const CollectedAnalysis& a, std::vector<Extreme>& maxima,
+                       std::vector<Extreme>& minima) {
+  maxima.clear();
+  minima.clear();
+  for (int c = 1; c <= kAlongPileColumns; ++c) {
+    bool seen = false;
+    Extreme hi{c}, lo{c};
+    for (const CollectedPile& p : a.piles) {
+      if (p.group == 0 || !p.columns[c - 1]) continue;
+      for (std::size_t k = 0; k < p.nodes.size(); ++k) {
+        const double v = p.nodes[k][c - 1];
+        if (std::isnan(v)) continue;
+        const double depth = static_cast<double>(k) * p.spacing;
+        // Only a strictly larger (smaller) value replaces an extreme: the first one is named.
+        if (!seen || v > hi.value) hi = {c, v, p.group, depth};
+        if (!seen || v < lo.value) lo = {c, v, p.group, depth};
+        seen = true;
+      }
+    }
+    if (!seen) continue;
+    maxima.push_back(hi);
+    minima.push_back(lo);
+  }
+}
+
+CollectedAnalysis& analysisOf(CollectedRun& run, ResultKind kind, int number) {
+  for (CollectedAnalysis& a : run.analyses) {
     if (a.kind == kind && a.number == number) return a;
   }
-  AnalysisResults& a = run.analyses.emplace_back();
+  CollectedAnalysis& a = run.analyses.emplace_back();
   a.kind = kind;
   a.number = number;
   return a;
 }
 
-std::string outcomeWords(const AnalysisResults& a) {
+std::string outcomeWords(const CollectedAnalysis& a) {
   switch (a.outcome) {
-    case Outcome::NotFinished: return "not finished";
-    case Outcome::Completed: return "completed";
-    case Outcome::Partial: {
+    case ResultOutcome::NotFinished: return "not finished";
+    case ResultOutcome::Completed: return "completed";
+    case ResultOutcome::Partial: {
       char text[64];
       std::snprintf(text, sizeof text, "partial, at %.2f %% of the load", a.percentOfLoad);
       return text;
     }
-    case Outcome::NoCapConvergence: return "no convergence on the cap";
-    case Outcome::NoPileConvergence: return "no convergence on piles";
-    case Outcome::Singular: return "singular stiffness matrix";
-    case Outcome::Skipped: return "skipped";
-    case Outcome::ForceZero: return "skipped, no load in its direction";
+    case ResultOutcome::NoCapConvergence: return "no convergence on the cap";
+    case ResultOutcome::NoPileConvergence: return "no convergence on piles";
+    case ResultOutcome::Singular: return "singular stiffness matrix";
+    case ResultOutcome::Skipped: return "skipped";
+    case ResultOutcome::ForceZero: return "skipped, no load in its direction";
   }
   return "not finished";
 }
 
-std::string analysisLabel(const AnalysisResults& a) {
+std::string analysisLabel(const CollectedAnalysis& a) {
   const char* extreme = a.number == 1 ? "minimum" : "maximum";
   switch (a.kind) {
-    case AnalysisKind::LoadCase: return "load case " + std::to_string(a.number);
-    case AnalysisKind::Combination: return "combination " + std::to_string(a.number);
-    case AnalysisKind::CaseEnvelope: return std::string("load case envelope (") + extreme + ")";
-    case AnalysisKind::CombinationEnvelope:
+    case ResultKind::LoadCase: return "load case " + std::to_string(a.number);
+    case ResultKind::Combination: return "combination " + std::to_string(a.number);
+    case ResultKind::CaseEnvelope: return std::string("load case envelope (") + extreme + ")";
+    case ResultKind::CombinationEnvelope:
       return std::string("combination envelope (") + extreme + ")";
   }
   return "analysis";
 }
 
-bool incomplete(const AnalysisResults& a) {
-  if (a.kind != AnalysisKind::LoadCase && a.kind != AnalysisKind::Combination) return false;
-  return a.outcome == Outcome::Partial || a.outcome == Outcome::NoCapConvergence ||
-         a.outcome == Outcome::NoPileConvergence || a.outcome == Outcome::Singular;
+bool incomplete(const CollectedAnalysis& a) {
+  if (a.kind != ResultKind::LoadCase && a.kind != ResultKind::Combination) return false;
+  return a.outcome == ResultOutcome::Partial || a.outcome == ResultOutcome::NoCapConvergence ||
+         a.outcome == ResultOutcome::NoPileConvergence || a.outcome == ResultOutcome::Singular;
 }
 
-bool someAnalysisIncomplete(const RunResults& run) {
-  for (const AnalysisResults& a : run.analyses) {
+bool someAnalysisIncomplete(const CollectedRun& run) {
+  for (const CollectedAnalysis& a : run.analyses) {
     if (incomplete(a)) return true;
   }
   return false;

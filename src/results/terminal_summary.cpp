@@ -20,36 +20,18 @@ std::string number(double v) {
   return text;
 }
 
-// The largest moment along the piles: the resultant column when printed, else the larger of
-// the two directions, else the moment at the head.
-void largestMoment(const AnalysisResults& a, PileExtremes& x) {
-  auto consider = [&](const std::vector<Extreme>& list, int column) {
-    bool found = false;
-    for (const Extreme& e : list) {
-      if (e.column != column || std::isnan(e.value) || std::fabs(e.value) <= std::fabs(x.moment)) {
-        continue;
-      }
-      x.moment = std::fabs(e.value);
-      x.momentGroup = e.group;
-      x.momentDepth = e.depth;
-      found = true;
-    }
-    return found;
-  };
-  bool found = consider(a.maxima, 11);
-  if (!found) {
-    for (int column : {9, 10}) {
-      found = consider(a.maxima, column) || found;
-      found = consider(a.minima, column) || found;
-    }
-  }
-  if (found) return;
-  for (const PileTop& p : a.piles) {
-    const double m = std::hypot(p.local.force[4], p.local.force[5]);
-    if (m > x.moment) {
+// The largest resultant moment at a node of a pile, with its pile and depth; the first one
+// met among equal values.
+void largestMoment(const CollectedAnalysis& a, PileExtremes& x) {
+  constexpr int kMomentYZ = 11;
+  for (const CollectedPile& p : a.piles) {
+    if (p.group == 0 || !p.columns[kMomentYZ - 1]) continue;
+    for (std::size_t k = 0; k < p.nodes.size(); ++k) {
+      const double m = std::fabs(p.nodes[k][kMomentYZ - 1]);
+      if (!(m > x.moment)) continue;
       x.moment = m;
       x.momentGroup = p.group;
-      x.momentDepth = 0.0;
+      x.momentDepth = static_cast<double>(k) * p.spacing;
     }
   }
 }
@@ -66,9 +48,9 @@ const char* warningName(WarningKind kind) {
   return "other";
 }
 
-std::string warningCounts(const std::vector<Warning>& warnings) {
+std::string warningCounts(const std::vector<ResultWarning>& warnings) {
   std::map<WarningKind, std::pair<int, std::set<int>>> counts;
-  for (const Warning& w : warnings) {
+  for (const ResultWarning& w : warnings) {
     auto& c = counts[w.kind];
     ++c.first;
     if (w.group > 0) c.second.insert(w.group);
@@ -91,24 +73,31 @@ std::string warningCounts(const std::vector<Warning>& warnings) {
   return text;
 }
 
+bool reported(const CollectedAnalysis& a) {
+  for (const CollectedPile& p : a.piles) {
+    if (p.group != 0) return true;
+  }
+  return false;
+}
+
 std::string atPile(double value, int group, const std::string& unit) {
   if (group == 0) return "none";
   return number(value) + " " + unit + " (pile " + std::to_string(group) + ")";
 }
 
-void appendAnalysis(const RunResults& run, const AnalysisResults& a, std::string& out) {
+void appendAnalysis(const CollectedRun& run, const CollectedAnalysis& a, std::string& out) {
   out += analysisLabel(a);
   if (!a.name.empty()) out += " \"" + a.name + "\"";
   out += ": " + outcomeWords(a) + "\n";
   const std::string& L = run.lengthUnit;
   const std::string& F = run.forceUnit;
   if (a.hasCap) {
-    const Values6& d = a.displacement;
+    const Vector6& d = a.displacement;
     out += "  cap at the origin: X " + number(d[0]) + " " + L + ", Y " + number(d[1]) + " " + L +
            ", Z " + number(d[2]) + " " + L + "; rotation X " + number(d[3]) + ", Y " +
            number(d[4]) + ", Z " + number(d[5]) + " RAD\n";
   }
-  if (!a.piles.empty()) {
+  if (reported(a)) {
     const PileExtremes x = pileExtremesOf(a);
     out += "  pile heads: compression " + atPile(x.compression, x.compressionGroup, F) +
            ", tension " + atPile(x.tension, x.tensionGroup, F) + ", lateral shear " +
@@ -119,16 +108,17 @@ void appendAnalysis(const RunResults& run, const AnalysisResults& a, std::string
              " below the head)\n";
     }
   }
-  if (!a.piles.empty() || !a.warnings.empty()) {
+  if (reported(a) || !a.warnings.empty()) {
     out += "  warnings: " + warningCounts(a.warnings) + "\n";
   }
 }
 
 }  // namespace
 
-PileExtremes pileExtremesOf(const AnalysisResults& a) {
+PileExtremes pileExtremesOf(const CollectedAnalysis& a) {
   PileExtremes x;
-  for (const PileTop& p : a.piles) {
+  for (const CollectedPile& p : a.piles) {
+    if (p.group == 0) continue;
     const double axial = p.local.force[0];
     if (-axial > x.compression) {
       x.compression = -axial;
@@ -148,16 +138,16 @@ PileExtremes pileExtremesOf(const AnalysisResults& a) {
   return x;
 }
 
-std::string terminalSummary(const RunResults& run) {
+std::string terminalSummary(const CollectedRun& run) {
   std::string out;
   int analyses = 0;
   int completed = 0;
-  for (const AnalysisResults& a : run.analyses) {
-    if (a.kind != AnalysisKind::LoadCase && a.kind != AnalysisKind::Combination) continue;
+  for (const CollectedAnalysis& a : run.analyses) {
+    if (a.kind != ResultKind::LoadCase && a.kind != ResultKind::Combination) continue;
     appendAnalysis(run, a, out);
-    if (a.outcome == Outcome::Skipped) continue;
+    if (a.outcome == ResultOutcome::Skipped) continue;
     ++analyses;
-    if (a.outcome == Outcome::Completed) ++completed;
+    if (a.outcome == ResultOutcome::Completed) ++completed;
   }
   if (completed < analyses) {
     out += std::to_string(completed) + " of " + std::to_string(analyses) +

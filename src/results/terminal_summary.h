@@ -16,17 +16,17 @@ struct PileExtremes {
   int tensionGroup = 0;
   double shear = 0.0;        // largest lateral shear at a pile head, resultant of y and z
   int shearGroup = 0;
-  double moment = 0.0;       // largest bending moment along a pile (resultant where printed)
+  double moment = 0.0;       // largest resultant bending moment at a node of a pile
   int momentGroup = 0;
   double momentDepth = 0.0;  // its depth below the pile head
 };
 
 /// The extremes of an analysis's pile-top forces (local axes: a negative axial force on the
 /// cap is a pile in compression) and of its along-pile moments.
-PileExtremes pileExtremesOf(const AnalysisResults& a);
+PileExtremes pileExtremesOf(const CollectedAnalysis& a);
 
 /// The summary of every load case and combination of the run (envelopes are left to the
 /// files), one short block each, and a closing line when some did not complete.
-std::string terminalSummary(const RunResults& run);
+std::string terminalSummary(const CollectedRun& run);
 
 }  // namespace tavro::results

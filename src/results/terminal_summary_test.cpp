@@ -5,17 +5,27 @@
 namespace tavro::results {
 namespace {
 
-PileTop pileWithLocalForce(int group, Values6 force) {
-  PileTop p;
+CollectedPile pileWithLocalForce(int group, Vector6 force) {
+  CollectedPile p;
   p.group = group;
   p.local.force = force;
+  return p;
+}
+
+/// Pile `group` with resultant moments `moments` at nodes `spacing` apart.
+CollectedPile pileWithMoments(int group, double spacing, std::vector<double> moments) {
+  CollectedPile p;
+  p.group = group;
+  p.spacing = spacing;
+  p.columns[10] = true;
+  for (double m : moments) p.nodes.emplace_back()[10] = m;
   return p;
 }
 
 // The pile-head forces are the piles' reactions on the cap: a negative axial force is a pile
 // pushing up on the cap, in compression. Equal values name the first pile.
 TEST(TerminalSummary, PileHeadExtremesTakeTheSignOfTheReactions) {
-  AnalysisResults a;
+  CollectedAnalysis a;
   a.piles = {pileWithLocalForce(1, {-100, 3, 4, 0, 0, 0}),    // compression 100, shear 5
              pileWithLocalForce(2, {50, 0, 0, 0, 0, 0}),      // tension 50
              pileWithLocalForce(3, {-300, 0, -5, 0, 0, 0}),   // compression 300, shear 5
@@ -33,30 +43,30 @@ TEST(TerminalSummary, PileHeadExtremesTakeTheSignOfTheReactions) {
   EXPECT_EQ(pileExtremesOf(a).tensionGroup, 0);
 }
 
-// The largest moment along the piles: the resultant column where it was selected, else the
-// larger of the two directions (smallest values count by their size), else the head moment.
-TEST(TerminalSummary, LargestMomentFromTheBestColumnAtHand) {
-  const std::vector<PileTop> heads = {pileWithLocalForce(1, {0, 0, 0, 0, 300, 400}),   // 500
-                                      pileWithLocalForce(2, {0, 0, 0, 0, 30, 40})};
+// The largest moment along the piles: the largest resultant at any node of any pile, the first
+// of equal values named, its depth from the node's place; a slot not reported takes no part.
+TEST(TerminalSummary, LargestMomentAtAnyNodeOfAnyPile) {
   struct Case {
     const char* what;
-    std::vector<Extreme> maxima, minima;
+    std::vector<CollectedPile> piles;
     double moment;
     int group;
     double depth;
   };
+  CollectedPile unreported = pileWithMoments(9, 1.0, {1e9});
+  unreported.group = 0;
   const Case cases[] = {
-      {"the resultant", {{9, "", 800, 1, 2}, {11, "", 900, 2, 12}}, {{9, "", -950, 1, 3}}, 900, 2,
-       12},
-      {"the two directions", {{9, "", 400, 1, 3}, {10, "", 100, 3, 4}}, {{10, "", -700, 4, 6}},
-       700, 4, 6},
-      {"the head", {{12, "", 9000, 1, 0}}, {}, 500, 1, 0},
+      {"below the head", {pileWithMoments(1, 2.0, {10, 40, 30}), pileWithMoments(2, 3.0, {5, 39})},
+       40, 1, 2.0},
+      {"a later pile", {pileWithMoments(1, 2.0, {10, 40}), pileWithMoments(2, 3.0, {5, 6, 41})},
+       41, 2, 6.0},
+      {"equal values", {pileWithMoments(1, 2.0, {40}), pileWithMoments(2, 3.0, {5, 40})}, 40, 1,
+       0.0},
+      {"a slot not reported", {unreported, pileWithMoments(2, 3.0, {5, 6})}, 6, 2, 3.0},
   };
   for (const Case& c : cases) {
-    AnalysisResults a;
-    a.piles = heads;
-    a.maxima = c.maxima;
-    a.minima = c.minima;
+    CollectedAnalysis a;
+    a.piles = c.piles;
     const PileExtremes x = pileExtremesOf(a);
     EXPECT_EQ(x.moment, c.moment) << c.what;
     EXPECT_EQ(x.momentGroup, c.group) << c.what;
@@ -65,26 +75,26 @@ TEST(TerminalSummary, LargestMomentFromTheBestColumnAtHand) {
 }
 
 TEST(TerminalSummary, OneBlockPerCaseAndCombinationAndACountOfTheIncomplete) {
-  RunResults run;
+  CollectedRun run;
   run.forceUnit = "KN";
   run.lengthUnit = "M";
-  AnalysisResults& done = analysisOf(run, AnalysisKind::LoadCase, 1);
+  CollectedAnalysis& done = analysisOf(run, ResultKind::LoadCase, 1);
   done.name = "SERVICE";
-  done.outcome = Outcome::Completed;
+  done.outcome = ResultOutcome::Completed;
   done.hasCap = true;
   done.displacement = {0.5, 0.25, -0.125, 0.001, 0.002, 0.003};
   done.piles = {pileWithLocalForce(2, {-40, 3, 4, 0, 6, 8}),
-                pileWithLocalForce(3, {0, 0, 0, 0, 0, 1234567.8})};
+                pileWithMoments(3, 0.5, {1000, 1234567.8})};
   done.warnings = {{WarningKind::Bearing, 2, ""}, {WarningKind::Bearing, 5, ""},
                    {WarningKind::Bearing, 2, ""}, {WarningKind::Other, 0, ""}};
-  AnalysisResults& skipped = analysisOf(run, AnalysisKind::LoadCase, 2);
-  skipped.outcome = Outcome::Skipped;
-  analysisOf(run, AnalysisKind::CaseEnvelope, 1).outcome = Outcome::Completed;
-  AnalysisResults& partial = analysisOf(run, AnalysisKind::Combination, 1);
-  partial.outcome = Outcome::Partial;
+  CollectedAnalysis& skipped = analysisOf(run, ResultKind::LoadCase, 2);
+  skipped.outcome = ResultOutcome::Skipped;
+  analysisOf(run, ResultKind::CaseEnvelope, 1).outcome = ResultOutcome::Completed;
+  CollectedAnalysis& partial = analysisOf(run, ResultKind::Combination, 1);
+  partial.outcome = ResultOutcome::Partial;
   partial.percentOfLoad = 48.4375;
-  AnalysisResults& failed = analysisOf(run, AnalysisKind::Combination, 2);
-  failed.outcome = Outcome::NoCapConvergence;
+  CollectedAnalysis& failed = analysisOf(run, ResultKind::Combination, 2);
+  failed.outcome = ResultOutcome::NoCapConvergence;
   failed.warnings = {{WarningKind::NonClosure, 3, ""}};
 
   EXPECT_EQ(terminalSummary(run),
@@ -92,7 +102,7 @@ TEST(TerminalSummary, OneBlockPerCaseAndCombinationAndACountOfTheIncomplete) {
             "  cap at the origin: X 0.5 M, Y 0.25 M, Z -0.125 M; rotation X 0.001, Y 0.002, Z "
             "0.003 RAD\n"
             "  pile heads: compression 40 KN (pile 2), tension none, lateral shear 5 KN (pile 2)\n"
-            "  largest moment 1234568 KN-M (pile 3, 0 M below the head)\n"
+            "  largest moment 1234568 KN-M (pile 3, 0.5 M below the head)\n"
             "  warnings: bearing 3 (piles 2 5), other 1\n"
             "load case 2: skipped\n"
             "combination 1: partial, at 48.44 % of the load\n"
