@@ -6,6 +6,8 @@
 // 2 and 4 threads writes the same files.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
@@ -16,7 +18,6 @@
 #include "group/pile_evaluation.h"
 #include "io/clock.h"
 #include "report/result_collector.h"
-#include "results/results_json.h"
 #include "test_support.h"
 
 namespace tavro {
@@ -55,6 +56,42 @@ std::string thirtySixPiles() {
   }
   group.replace(from, to - from, rows);
   return group;
+}
+
+/// Everything a collector gathered as text, each number by its bits: two collections are the
+/// same when their texts are.
+std::string textOf(const CollectedRun& run) {
+  std::string t;
+  auto number = [&](double v) { t += std::to_string(std::bit_cast<std::uint64_t>(v)) + " "; };
+  auto six = [&](const Vector6& v) {
+    for (double x : v) number(x);
+  };
+  for (const CollectedAnalysis& a : run.analyses) {
+    t += "analysis " + std::to_string(static_cast<int>(a.kind)) + " " +
+         std::to_string(a.number) + " " + a.name + "|" + a.loadType + "|" + a.outcomeText + "\n";
+    number(a.percentOfLoad);
+    six(a.load);
+    six(a.displacement);
+    for (const CollectedPile& p : a.piles) {
+      t += "\npile " + std::to_string(p.group) + " ";
+      for (const PileHeadValues* h : {&p.global, &p.local}) {
+        six(h->displacement);
+        six(h->force);
+        number(h->stress);
+      }
+      for (bool on : p.columns) t += on ? '1' : '0';
+      number(p.spacing);
+      for (const AlongPileRow& row : p.nodes) {
+        for (double x : row) number(x);
+      }
+    }
+    for (const ResultWarning& w : a.warnings) {
+      t += "\nwarning " + std::to_string(static_cast<int>(w.kind)) + " " +
+           std::to_string(w.group) + " " + w.text;
+    }
+    t += "\n";
+  }
+  return t;
 }
 
 class ParallelEvaluation : public ::testing::Test {
@@ -184,11 +221,11 @@ TEST_F(ParallelEvaluation, CollectedResultsAreTheSameForAnyNumberOfThreads) {
       }
     }
     EXPECT_EQ(unclosedPiles > 0, c.unclosed) << unclosedPiles;
-    const std::string collected = results::resultsJson(one.run);
+    const std::string collected = textOf(one.run);
     for (int threads : {2, 4}) {
       ResultCollector many;
       EXPECT_TRUE(run(c.name, c.input, threads, &many) == plain) << threads << " threads";
-      EXPECT_TRUE(results::resultsJson(many.run) == collected) << threads << " threads";
+      EXPECT_TRUE(textOf(many.run) == collected) << threads << " threads";
     }
   }
 }
