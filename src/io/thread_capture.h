@@ -1,8 +1,7 @@
 // Writes held back on one thread: while a capture is set on a thread, every record it writes to
 // a channel, every error detail it sets and every warning it notes are kept, in order, instead
-// of going out; the thread
-// that owns the channel table writes them later with replayCapture (channels.h). The channel
-// table itself is never touched by a capturing thread.
+// of going out; the thread that owns the channel table writes them later with replayCapture
+// (channels.h). The channel table itself is never touched by a capturing thread.
 #pragma once
 
 #include <cstddef>
