@@ -205,13 +205,37 @@ TEST(ResultsExample, TextsOfTheInputAreEscapedInTheJson) {
   EXPECT_TRUE(validationErrors(schema(), doc).empty());
 }
 
-// The values of Table L and of the pile-top blocks of Table M that the report prints, read here
-// from the report itself, keyed by analysis ("loadCase 1") and pile.
+// Half a unit of the last digit of a printed number ("5.50E+05": 500, "-78.2": 0.05): how far
+// the printed value may lie from the value it rounds.
+double halfUnitOf(std::string field) {
+  const std::size_t point = field.find('.');
+  const std::size_t e = field.find_first_of("EeDd");
+  const std::size_t end = e == std::string::npos ? field.find_last_not_of(' ') + 1 : e;
+  const int decimals = point == std::string::npos ? 0 : static_cast<int>(end - point - 1);
+  const int exponent = e == std::string::npos ? 0 : std::atoi(field.c_str() + e + 1);
+  return 0.5 * std::pow(10.0, exponent - decimals);
+}
+
+// The values of Table L and of the pile-top blocks of Table M as the report prints them, read
+// here from the report itself, keyed by analysis ("loadCase 1") and pile.
 struct ReportValues {
-  std::map<std::string, std::vector<double>> load, displacement;  // six each
+  std::map<std::string, std::vector<std::string>> load, displacement;  // six each
   // analysis|pile -> global displacement, global force, local displacement, local force
-  std::map<std::string, std::array<std::vector<double>, 4>> piles;
+  std::map<std::string, std::array<std::vector<std::string>, 4>> piles;
 };
+
+// The words of a line.
+std::vector<std::string> wordsOf(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+// Whether `value` rounds to the number printed as `printed`.
+bool printedAs(const std::string& printed, double value) {
+  return std::fabs(std::stod(printed) - value) <= 1.001 * halfUnitOf(printed);
+}
 
 // The integer after the last `mark` of a line.
 int integerAfterLast(const std::string& line, char mark) {
@@ -227,7 +251,7 @@ ReportValues reportValues(const std::vector<std::string>& lines) {
     std::istringstream in(lines[i]);
     std::string first, second, third;
     in >> first >> second >> third;
-    const std::vector<double> next = testing::numbers(lines[i + 1]);
+    const std::vector<std::string> next = wordsOf(lines[i + 1]);
     if (lines[i].find("COMPUTATION RESULTS     *") != std::string::npos) results = true;
     if (!results) continue;
     if (first == "LOAD" && (second == "CASE" || second == "COMB.") && third == ":") {
@@ -280,9 +304,9 @@ TEST(ResultsExample, JsonHoldsTheReportsTableLAndTableMValues) {
     ASSERT_EQ(report.load.at(key).size(), 6u) << key;
     ASSERT_EQ(report.displacement.at(key).size(), 6u) << key;
     for (int i = 0; i < 6; ++i) {
-      // Table L prints five or six significant digits.
-      EXPECT_TRUE(near(report.load.at(key)[i], load[i], 3e-5)) << key << " load " << i;
-      EXPECT_TRUE(near(report.displacement.at(key)[i], displacement[i], 3e-5))
+      // The full values round to what Table L prints.
+      EXPECT_TRUE(printedAs(report.load.at(key)[i], load[i])) << key << " load " << i;
+      EXPECT_TRUE(printedAs(report.displacement.at(key)[i], displacement[i]))
           << key << " displacement " << i << ": " << report.displacement.at(key)[i] << " "
           << displacement[i];
     }
@@ -294,11 +318,11 @@ TEST(ResultsExample, JsonHoldsTheReportsTableLAndTableMValues) {
           valuesOf(p["global"]["displacement"], disp), valuesOf(p["global"]["force"], force),
           valuesOf(p["local"]["displacement"], disp), valuesOf(p["local"]["force"], force)};
       for (int block = 0; block < 4; ++block) {
-        const std::vector<double>& printed = report.piles.at(pileKey)[block];
+        const std::vector<std::string>& printed = report.piles.at(pileKey)[block];
         ASSERT_EQ(printed.size(), 6u) << pileKey << " block " << block;
         for (int i = 0; i < 6; ++i) {
-          // The pile-top blocks print four or five significant digits.
-          EXPECT_TRUE(near(printed[i], json4[block][i], 1e-3))
+          // The full values round to what the pile-top blocks print.
+          EXPECT_TRUE(printedAs(printed[i], json4[block][i]))
               << pileKey << " block " << block << " value " << i << ": " << printed[i] << " "
               << json4[block][i];
         }
@@ -379,17 +403,6 @@ std::string csvKeyOf(const std::string& line1, const std::string& line2) {
   };
   const auto at = kKeys.find(trim(line1) + "|" + trim(line2));
   return at == kKeys.end() ? "" : at->second;
-}
-
-// Half a unit of the last digit of a printed number ("5.50E+05": 500, "-78.2": 0.05): how far
-// the printed value may lie from the value it rounds.
-double halfUnitOf(std::string field) {
-  const std::size_t point = field.find('.');
-  const std::size_t e = field.find_first_of("EeDd");
-  const std::size_t end = e == std::string::npos ? field.find_last_not_of(' ') + 1 : e;
-  const int decimals = point == std::string::npos ? 0 : static_cast<int>(end - point - 1);
-  const int exponent = e == std::string::npos ? 0 : std::atoi(field.c_str() + e + 1);
-  return 0.5 * std::pow(10.0, exponent - decimals);
 }
 
 // The CSV holds every node of every pile of every analysis; the report prints every n-th node
@@ -495,7 +508,7 @@ TEST(ResultsExample, TerminalSummaryTellsHowEachAnalysisEnded) {
       const std::size_t at = r.out.find("cap at the origin: X ");
       ASSERT_NE(at, std::string::npos) << r.out;
       const double x = std::stod(r.out.substr(at + 21));
-      EXPECT_TRUE(near(v.displacement.at("loadCase 1")[0], x, 1e-4)) << r.out;
+      EXPECT_TRUE(near(std::stod(v.displacement.at("loadCase 1")[0]), x, 1e-4)) << r.out;
     } else {
       EXPECT_NE(r.out.find(c.closing), std::string::npos) << c.what << r.out;
     }
