@@ -168,15 +168,18 @@ void collectAlongPile(int group, const std::array<bool, kAlongPileColumns>& colu
 }
 
 void collectPile(const PileResults& r, const PileReportOptions& o) {
-  if (slotOf(r.group) == nullptr) return;
+  CollectedPile* p = slotOf(r.group);
+  if (p == nullptr) return;
   const double stress = r.lateral.totalStress[kHeadSlot];
   collectPileHead(r.group, {r.dGlobal, r.fGlobal, stress}, {r.dLocal, r.fLocal, stress});
   const int nNodes = r.nodes.nNodes();
-  std::vector<AlongPileRow> rows(static_cast<std::size_t>(nNodes > 0 ? nNodes : 0));
+  p->columns = quantitiesOf(o, r.pile);
+  p->spacing = r.nodes.spacing;
+  p->nodes.resize(static_cast<std::size_t>(nNodes > 0 ? nNodes : 0));
   for (int k = 1; k <= nNodes; ++k) {
-    for (int c = 1; c <= kAlongPileColumns; ++c) rows[k - 1][c - 1] = alongPileValue(r, k, c);
+    AlongPileRow& row = p->nodes[k - 1];
+    for (int c = 1; c <= kAlongPileColumns; ++c) row[c - 1] = alongPileValue(r, k, c);
   }
-  collectAlongPile(r.group, quantitiesOf(o, r.pile), nNodes, r.nodes.spacing, rows.data());
 }
 
 void restartPileFailures() {
