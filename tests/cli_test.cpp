@@ -13,7 +13,9 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "cli/exit_status.h"
@@ -220,6 +222,27 @@ TEST_F(CliCommand, ThreadCountsRunToTheEnd) {
   }
 }
 
+// Whether the last outcome line of some load case or combination of a case status log (after a
+// stiffness estimation's steps, the one of its total load) tells a partial solution, no
+// convergence on the cap or on piles, or a singular stiffness matrix.
+bool someOutcomeIncomplete(const std::string& log) {
+  static const std::regex heading("^ +LOAD (CASE|COMB\\.) : +[0-9]+$");
+  static const std::regex outcome("^ {4}([0-9]) [A-Z].*");
+  bool incomplete = false;
+  char last = 0;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    std::smatch m;
+    if (std::regex_match(line, heading) || line.rfind("LOAD C", 0) == 0) {
+      incomplete = incomplete || std::string("2367").find(last) != std::string::npos;
+      last = 0;
+    } else if (std::regex_match(line, m, outcome)) {
+      last = m[1].str()[0];
+    }
+  }
+  return incomplete || (last != 0 && std::string("2367").find(last) != std::string::npos);
+}
+
 TEST_F(CliCommand, ExamplesWriteEveryFileNamedAfterTheStem) {
   for (const std::string name : {"pier_footing_3d", "abutment_2d"}) {
     const std::string input = copyExample(name);
@@ -229,7 +252,7 @@ TEST_F(CliCommand, ExamplesWriteEveryFileNamedAfterTheStem) {
     // The files the run always opens, named after the stem, and no file by another name.
     for (const char* ext : {".out", ".sum", ".plt", ".status", ".log", ".index", ".progress",
                             ".transfer", ".stop", ".captrace", ".tztrace", ".curves",
-                            ".flextrace", ".cases"}) {
+                            ".flextrace", ".cases", ".json", ".csv"}) {
       EXPECT_TRUE(fs::exists(file(name + ext))) << name << ext;
     }
     const std::set<std::string> planned = {".inp",      ".out",      ".sum",      ".plt",
@@ -237,7 +260,7 @@ TEST_F(CliCommand, ExamplesWriteEveryFileNamedAfterTheStem) {
                                            ".transfer", ".stiffa",   ".stiffb",   ".extremes",
                                            ".stop",     ".eqstiff",  ".capstiff", ".failures",
                                            ".captrace", ".tztrace",  ".curves",   ".flextrace",
-                                           ".cases"};
+                                           ".cases",    ".json",     ".csv"};
     for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) {
       const fs::path p = e.path();
       if (p.filename() == ".tavro" || p.stem() != name) continue;
@@ -245,18 +268,22 @@ TEST_F(CliCommand, ExamplesWriteEveryFileNamedAfterTheStem) {
     }
 
     // Whatever the analysis comes to, the exit status is the class of the result code that
-    // the front-end form returns for the same control file, and the final message of the
-    // runtime status file is what the command printed.
+    // the front-end form returns for the same control file (3 when that run completed while
+    // the case status log shows an analysis that did not: a partial solution, no convergence,
+    // a singular matrix), and the final message of the runtime status file is what the
+    // command printed.
+    const bool incomplete = someOutcomeIncomplete(text(name + ".log"));
     const fs::path runDir = dir.path() / ".tavro" / name;
     ASSERT_TRUE(fs::exists(runDir / "Names.dat"));
     const Outcome frontEnd = runIn(runDir, {});
     ASSERT_TRUE(frontEnd.exited);
-    EXPECT_EQ(o.status, exitStatusOf(frontEnd.status)) << name << ": " << o.err;
-    const std::string printed = o.status == cli::kExitCompleted ? o.out : o.err;
+    EXPECT_EQ(o.status, cli::exitStatusOfRun(frontEnd.status, incomplete)) << name << ": " << o.err;
+    const bool ended = o.status == cli::kExitCompleted || o.status == cli::kExitIncomplete;
+    const std::string printed = ended ? o.out : o.err;
     for (const std::string& line : message(name + ".status")) {
       EXPECT_TRUE(holds(printed, line)) << name << ": " << line;
     }
-    if (o.status != cli::kExitCompleted) {
+    if (!ended) {
       EXPECT_TRUE(holds(o.err, "(result code " + std::to_string(frontEnd.status) + ")")) << o.err;
     }
     EXPECT_TRUE(holds(o.out, "report:  " + name + ".out\nsummary: " + name + ".sum\n")) << o.out;
@@ -552,6 +579,12 @@ TEST_F(CliHeldRun, CtrlCStopsTheRunAtItsNextCheck) {
   EXPECT_EQ(message("pile.status"), std::vector<std::string>{"*** ANALYSIS STOPPED BY USER ***"});
   const std::string report = text("pile.out");
   EXPECT_TRUE(holds(report, "     \n     *** ANALYSIS STOPPED BY USER ***\n")) << report;
+  // The request is withdrawn once the run has stopped: the bare command in the run's
+  // directory repeats the analysis instead of stopping before it begins.
+  EXPECT_EQ(text("pile.stop"), "0\n");
+  const Outcome again = runIn(dir.path() / ".tavro" / "pile", {});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(message("pile.status"), std::vector<std::string>{"ANALYSIS COMPLETED"});
 }
 
 TEST_F(CliHeldRun, SecondCtrlCEndsTheProcessAtOnce) {
@@ -575,6 +608,7 @@ TEST_F(CliHeldRun, StopRequestWrittenByAnotherProgram) {
   const Outcome o = command.wait();
   EXPECT_EQ(o.status, cli::kExitStopped);
   EXPECT_EQ(o.err, "tavro: the run was stopped by a request in pile.stop\n");
+  EXPECT_EQ(text("pile.stop"), "0\n");
 }
 
 TEST_F(CliCommand, CtrlCStopsAnAnalysisWhileTheCapIterates) {

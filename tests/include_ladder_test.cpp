@@ -31,6 +31,7 @@ const std::vector<std::string> kLadder = {
     "prepare",   // input echo and model preparation
     "driver",    // load cases and combinations
     "engine",    // the ITAVRO entry and the run sequence
+    "results",   // the outputs for people, from the result collector's values
     "cli",       // the tavro command
 };
 

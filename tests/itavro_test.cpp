@@ -228,6 +228,45 @@ TEST_F(ItavroTest, InputThatEndsEarlyKeepsWhatWasWritten) {
   EXPECT_NE(text("run.sum").find("SUMMARY FOR LOAD CASES AND COMBINATIONS"), std::string::npos);
 }
 
+// An input that cannot be read, or that holds a value out of range, ends the run
+// where the echo got to: the report and the summary carry the message of the runtime status
+// file after what they hold, and the summary still ends with the copy of the case summary.
+TEST_F(ItavroTest, InputErrorsCarryTheirMessageIntoTheReportAndTheSummary) {
+  std::string early = kSmallInput;
+  early.resize(early.find("PILE GROUPS"));
+  std::string badProperty = kSmallInput;
+  badProperty.replace(badProperty.find("1 1 1 0 0 0 0 0"), 15, "1 1 2 0 0 0 0 0");
+  struct Case {
+    std::string input;
+    ErrorCode code;
+    const char* heading;  // the first record of the message
+    const char* after;    // a record of both files that the message follows
+  };
+  const Case cases[] = {
+      {early, kInputReadError, "     * ERROR READING INPUT DATA *\n     run.inp, line 13: ",
+       "Time and Date of Analysis"},
+      {badProperty, kRangeError,
+       "     * ERROR IN INPUT DATA: VALUE OUT OF RANGE *\n     run.inp, line 15: ",
+       "Time and Date of Analysis"},
+  };
+  for (const Case& c : cases) {
+    prepare(c.input);
+    ASSERT_EQ(runItavro(), c.code);
+    const std::string status = text("run.sta");
+    ASSERT_NE(status.find(c.heading), std::string::npos) << status;
+    for (const char* name : {"run.out", "run.sum"}) {
+      const std::string output = text(name);
+      const std::size_t at = output.find(std::string("    \n") + c.heading);
+      EXPECT_NE(at, std::string::npos) << c.code << " " << name << ":\n" << output;
+      EXPECT_LT(output.find(c.after), at) << c.code << " " << name;
+    }
+    // The summary's copy of the case summary comes after the message.
+    const std::string summary = text("run.sum");
+    EXPECT_LT(summary.find(c.heading), summary.find("SUMMARY FOR LOAD CASES AND COMBINATIONS"))
+        << c.code;
+  }
+}
+
 TEST_F(ItavroTest, FlexibilityEstimationOfAPileThatCannotStandRunsToTheEnd) {
   // One static load case with a vertical and a horizontal load on the cap top, run through the
   // flexibility estimation with its ten default levels. The single pile is pinned in both

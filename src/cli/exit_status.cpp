@@ -28,11 +28,17 @@ ExitStatus exitStatusOf(ErrorCode code) {
   return kExitOtherCode;
 }
 
+ExitStatus exitStatusOfRun(ErrorCode code, bool someAnalysisIncomplete) {
+  if (code == kOk && someAnalysisIncomplete) return kExitIncomplete;
+  return exitStatusOf(code);
+}
+
 const char* exitStatusName(ExitStatus status) {
   switch (status) {
     case kExitCompleted: return "analysis completed";
     case kExitAnalysisError: return "analysis error";
     case kExitUsage: return "command line error";
+    case kExitIncomplete: return "some analyses did not complete";
     case kExitFiles: return "file error";
     case kExitStopped: return "stopped by the user";
     case kExitInputError: return "input data error";

@@ -50,13 +50,36 @@ TEST(CliExitStatus, EveryClassOfResultCode) {
   }
 }
 
-TEST(CliExitStatus, NamesOfTheClassesAreDistinct) {
-  const ExitStatus all[] = {kExitCompleted, kExitAnalysisError, kExitUsage,
-                            kExitFiles,     kExitStopped,       kExitInputError,
-                            kExitNotAvailable, kExitInternal,   kExitOtherCode};
-  for (ExitStatus a : all) {
-    for (ExitStatus b : all) {
-      if (a == b) continue;
+// A run that completes with some analyses that did not is told apart from one where every
+// analysis completed; an error or a stop keeps its own class whatever the analyses did.
+TEST(CliExitStatus, RunWithAnalysesThatDidNotComplete) {
+  struct Case {
+    ErrorCode code;
+    bool incomplete;
+    ExitStatus expected;
+  };
+  const Case cases[] = {
+      {0, false, kExitCompleted},  {0, true, kExitIncomplete},
+      {4, true, kExitStopped},     {14, true, kExitAnalysisError},
+      {103, true, kExitInputError}, {109, true, kExitFiles},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(exitStatusOfRun(c.code, c.incomplete), c.expected)
+        << "result code " << c.code << (c.incomplete ? ", incomplete" : "");
+  }
+}
+
+TEST(CliExitStatus, ClassesHaveDistinctNumbersAndNames) {
+  const ExitStatus all[] = {kExitCompleted,  kExitAnalysisError, kExitUsage,
+                            kExitIncomplete, kExitStopped,       kExitInputError,
+                            kExitNotAvailable, kExitInternal,    kExitOtherCode,
+                            kExitFiles};
+  for (std::size_t i = 0; i < std::size(all); ++i) {
+    for (std::size_t j = 0; j < std::size(all); ++j) {
+      if (i == j) continue;
+      const ExitStatus a = all[i];
+      const ExitStatus b = all[j];
+      EXPECT_NE(static_cast<int>(a), static_cast<int>(b)) << exitStatusName(a);
       EXPECT_STRNE(exitStatusName(a), exitStatusName(b)) << a << " " << b;
     }
   }

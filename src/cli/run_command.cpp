@@ -17,6 +17,10 @@
 #include "engine/itavro.h"
 #include "group/pile_evaluation.h"
 #include "io/channels.h"
+#include "results/results_csv.h"
+#include "results/results_json.h"
+#include "report/result_collector.h"
+#include "results/terminal_summary.h"
 
 namespace tavro::cli {
 namespace fs = std::filesystem;
@@ -73,10 +77,9 @@ ErrorCode runFollowed(const RunPlan& plan, bool quiet) {
   return code;
 }
 
-void reportOutcome(ErrorCode code, const RunPlan& plan, const fs::path& from) {
-  const std::vector<std::string> message = finalStatusMessage(readWhole(plan.fileOf(kStatusFile)));
-  const ExitStatus status = exitStatusOf(code);
-  if (status == kExitCompleted || status == kExitStopped) {
+void reportOutcome(ErrorCode code, ExitStatus status, const std::vector<std::string>& message,
+                   const RunPlan& plan, const fs::path& from) {
+  if (status == kExitCompleted || status == kExitIncomplete || status == kExitStopped) {
     if (status == kExitStopped) {
       if (interruptReceived()) {
         std::fputs("tavro: the run was stopped by Ctrl-C\n", stderr);
@@ -115,6 +118,43 @@ void writePyCurvesCsv(const RunPlan& plan, const PyCurvesCsv& curves) {
   if (!out) std::fprintf(stderr, "tavro run: cannot write '%s'\n", file.c_str());
 }
 
+// A file for people beside the others of the run; a failure is told but does not change the
+// outcome of the analysis.
+void writeOutput(const fs::path& file, const std::string& text) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out) std::fprintf(stderr, "tavro run: cannot write '%s'\n", file.c_str());
+}
+
+// A file written from the results by `write`.
+template <class Writer>
+void writeResults(const fs::path& file, const CollectedRun& run, Writer write) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  write(run, out);
+  out.close();
+  if (!out) std::fprintf(stderr, "tavro run: cannot write '%s'\n", file.c_str());
+}
+
+// The result collector of one run, installed while it lives.
+class CollectedResults {
+ public:
+  CollectedResults() { setResultCollector(&collector_); }
+  ~CollectedResults() { setResultCollector(nullptr); }
+  CollectedResults(const CollectedResults&) = delete;
+  CollectedResults& operator=(const CollectedResults&) = delete;
+  CollectedRun& run() { return collector_.run; }
+
+ private:
+  ResultCollector collector_;
+};
+
+// A stopped run leaves its request behind; it is withdrawn, so that a rerun of the same files
+// (also the bare `tavro` in the run's directory) is not stopped at once.
+void withdrawStopRequest(const RunPlan& plan) {
+  writeOutput(plan.fileOf(kStopRequestFile), "0\n");
+}
+
 }  // namespace
 
 int runCommand(const RunOptions& options) {
@@ -129,6 +169,7 @@ int runCommand(const RunOptions& options) {
   const fs::path from = fs::current_path();
   ErrorCode code = kOk;
   PyCurvesCsv curves;
+  CollectedResults collected;
   {
     const WorkingDirectory inRunDir(plan.runDir);
     if (inRunDir.error()) {
@@ -144,9 +185,19 @@ int runCommand(const RunOptions& options) {
     curves.uninstall();
     removeStopOnInterrupt();
   }
+  if (code == kStoppedByUser) withdrawStopRequest(plan);
   writePyCurvesCsv(plan, curves);
-  reportOutcome(code, plan, from);
-  return exitStatusOf(code);
+  const std::vector<std::string> message = finalStatusMessage(readWhole(plan.fileOf(kStatusFile)));
+  CollectedRun& run = collected.run();
+  run.input = options.input;
+  run.resultCode = code;
+  run.finalMessage = message;
+  writeResults(plan.outputDir / (plan.stem + ".json"), run, results::writeResultsJson);
+  writeResults(plan.outputDir / (plan.stem + ".csv"), run, results::writeResultsCsv);
+  if (!options.quiet) std::fputs(results::terminalSummary(run).c_str(), stdout);
+  const ExitStatus status = exitStatusOfRun(code, results::someAnalysisIncomplete(run));
+  reportOutcome(code, status, message, plan, from);
+  return status;
 }
 
 }  // namespace tavro::cli

@@ -14,6 +14,7 @@
 #include "report/curve_data_file.h"
 #include "report/printed_py_curves.h"
 #include "report/row_tables.h"
+#include "report/result_collector.h"
 #include "soil/soil_profile.h"
 
 namespace tavro {
@@ -71,6 +72,7 @@ ErrorCode printEnvelopeTablesOfRun(const AnalysisModel& m, const PileTable& pile
   } else {
     printEnvelopeTables(set, title, m, piles, options, extremes);
   }
+  collectEnvelope(set, combination, side == kMaximumEnvelope, m, piles);
   return kOk;
 }
 
@@ -180,6 +182,7 @@ void writeRunHeadings(const AnalysisModel& m) {
   writeRecord(kResultIndex, kTitleLine, m.title.view());
   writeRecord(kCaseStatusLog, "(5X,'COMPUTATION RESULTS')");
   writeRecord(kCaseStatusLog, kTitleLine, m.title.view());
+  collectRunFacts(m);
 }
 
 // The headings in front of the first case or combination, then a fresh envelope store.
@@ -204,6 +207,9 @@ void writeAnalysisHeading(const AnalysisModel& m, const LoopTexts& t, int i) {
   writeRecord(kStatusFile, t.heading, i, name);
   commitStatus();
   for (int channel : {kResultIndex, kCaseStatusLog}) writeRecord(channel, t.shortHeading, i);
+  const bool aCase = t.kind == kLoadCaseAnalysis;
+  collectAnalysis(aCase ? ResultKind::LoadCase : ResultKind::Combination, i, name,
+                  aCase ? loadTypeName(m.loadCases[i].loadType()) : "");
 }
 
 void writeSkipNote(const LoopTexts& t) {
@@ -211,6 +217,7 @@ void writeSkipNote(const LoopTexts& t) {
   commitStatus();
   writeRecord(kCaseStatusLog, "(A)", "       ANALYSIS TO NOT RUN   ");
   writeRecord(kCaseStatusLog, "(A)", "     9 ANALYSIS NOT PERFORMED");
+  collectOutcome(9, 0.0);
 }
 
 bool isSkipped(const AnalysisModel& m, const LoopTexts& t, int i) {

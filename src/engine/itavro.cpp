@@ -13,6 +13,7 @@
 #include "protocol/banner.h"
 #include "protocol/run_files.h"
 #include "protocol/status.h"
+#include "report/result_collector.h"
 #include "soil/soil_profile.h"
 
 namespace tavro {
@@ -69,6 +70,7 @@ ErrorCode runSequence() {
   writeBanner(kReport, files.version);
   writeBanner(kSummaryFile, files.version);
   writeShortBanner(kStatusFile, files.version);
+  collectVersion(files.version);
   commitStatus();
   writeFileNames(kReport, files);
   writeDateTime();
@@ -79,6 +81,14 @@ ErrorCode runSequence() {
   if (rc == kOk) rc = prepareModel(m, {pileTable(), sectionProperties(), soilProfile()});
   if (rc == kOk) rc = runAnalyses(handOverToDriver(m));
 
+  // An input that cannot be read, or asks for a piece this version lacks, ends where the echo
+  // got to: the report and the summary say why after it, as the runtime status file does.
+  if (rc == kInputReadError || rc == kCapacityError || rc == kRangeError || rc == kNotAvailable) {
+    for (int channel : {kReport, kSummaryFile}) {
+      writeRecord(channel, "(4X)");
+      writeStatusMessage(channel, rc);
+    }
+  }
   if (rc == kStoppedByUser) {
     for (int channel : {kReport, kSummaryFile}) {
       writeRecord(channel, "(5X)");

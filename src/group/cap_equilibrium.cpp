@@ -12,8 +12,10 @@
 #include "io/channels.h"
 #include "io/free_format_input.h"
 #include "io/numeric.h"
+#include "io/warning_note.h"
 #include "protocol/run_files.h"
 #include "protocol/status.h"
+#include "report/result_collector.h"
 #include "report/result_tables.h"
 #include "soil/curve_store.h"
 #include "soil/soil_profile.h"
@@ -197,6 +199,7 @@ ErrorCode iterate(PileEvaluationServices& s, const CapCase& c, CaseState& st, in
   if (ErrorCode rc = beginIteration(s, c, st, k, F); rc != kOk) return rc;
 
   openChannel(kPileFailureWork, runFiles().fileOf(kPileFailureWork), OpenMode::TextOutput);
+  restartPileFailures();
   failures.reporting = true;
   ErrorCode rc = evaluateAllPiles(s, st.D, st.R);
   failures.reporting = false;
@@ -282,6 +285,7 @@ void halveIncrement(const AnalysisModel& m, PileEvaluationWork& w, CaseState& st
           "'ITERATIONS')";
       writeRecord(kReport, layout, m.current.maxFoundationIterations);
       writeRecord(kStatusFile, layout, m.current.maxFoundationIterations);
+      noteWarning(WarningKind::Other, 0, "PILE CAP DISPL DOES NOT CONVERGE");
     }
     st.failed = true;
     st.currentFactor = kFailedFactor;
@@ -323,6 +327,7 @@ void writeFailureSummary(PileEvaluationServices& s) {
   const PileFailureCounts& f = s.responseState.failures;
   const int count = f.pullOut + f.bearing + f.torsion;
   if (count == 0) return;
+  keepPileFailures();
   if (f.bearing > 0) {
     writeRecord(kReport,
                 "(/,5X,'** WARNING **  ','SOME PILES, MAY FAIL IN BEARING!',/,5X,15X,'AXIAL "
@@ -377,6 +382,8 @@ void writeOutcome(CapOutcome outcome, double factor) {
       writeRecord(kCaseStatusLog, "(A)", "    1 ANALYSIS COMPLETED");
       break;
   }
+  constexpr int kLogCode[] = {1, 2, 3, 6, 7};  // by CapOutcome
+  collectOutcome(kLogCode[static_cast<int>(outcome)], factor);
 }
 
 CapOutcome outcomeOf(const PileEvaluationWork& w, const CaseState& st) {
@@ -389,6 +396,7 @@ CapOutcome outcomeOf(const PileEvaluationWork& w, const CaseState& st) {
 void singularStiffness(PileEvaluationWork& w) {
   writeRecord(kReport, "(5X,'** WARNING **  ','DETERMINANT OF STIFFNESS MATRIX IS ZERO')");
   writeRecord(kStatusFile, "(/,/,5X,'** WARNING **  ','DETERMINANT OF STIFFNESS MATRIX IS ZERO')");
+  noteWarning(WarningKind::Other, 0, "DETERMINANT OF STIFFNESS MATRIX IS ZERO");
   w.pileFailureFlag = 2;
 }
 
@@ -397,6 +405,7 @@ void writePartialLoadWarning(double factor) {
       "(/,5X,'** WARNING **  ','  TAVRO COULD NOT GET SOLUTION FOR 100% OF THE LOAD',/,5X,"
       "'               ','  RESULTS ARE FOR ',F8.2,'% OF THE TOTAL LOAD',/)";
   for (int channel : {kReport, kSummaryFile}) writeRecord(channel, layout, 100.0 * factor);
+  noteWarning(WarningKind::Other, 0, "TAVRO COULD NOT GET SOLUTION FOR 100% OF THE LOAD");
 }
 
 void startCase(PileEvaluationServices& s, const CapCase& c, CaseState& st, CapSolution& out) {
@@ -455,6 +464,7 @@ ErrorCode reportResults(PileEvaluationServices& s, const CapCase& c, CaseState& 
   PileReportOptions options = reportOptionsOf(m, c.combination, c.number);
   options.recorder = c.recorder;
   writeTableMHeading(options.printOption);
+  collectPileSlots(s.piles.NPILES);
   const std::string& extremes = runFiles().fileOf(kResultExtremes);
   openChannel(kResultExtremes, extremes, OpenMode::TextOutput);
   s.printMode = LateralPrintMode::Reporting;

@@ -9,6 +9,7 @@
 
 #include "io/error_code.h"
 #include "io/unformatted.h"
+#include "io/warning_note.h"
 
 namespace tavro {
 namespace {
@@ -206,6 +207,9 @@ void replayCapture(const ThreadCapture& capture) {
         break;
       case ThreadCapture::Kind::ErrorDetail:
         setErrorDetail(data);
+        break;
+      case ThreadCapture::Kind::Warning:
+        deliverWarning(static_cast<WarningKind>(data[0]), e.channel, data.substr(1));
         break;
     }
   }

@@ -1,7 +1,7 @@
 // Writes held back on one thread: while a capture is set on a thread, every record it writes to
-// a channel and every error detail it sets are kept, in order, instead of going out; the thread
-// that owns the channel table writes them later with replayCapture (channels.h). The channel
-// table itself is never touched by a capturing thread.
+// a channel, every error detail it sets and every warning it notes are kept, in order, instead
+// of going out; the thread that owns the channel table writes them later with replayCapture
+// (channels.h). The channel table itself is never touched by a capturing thread.
 #pragma once
 
 #include <cstddef>
@@ -12,10 +12,10 @@
 namespace tavro {
 
 struct ThreadCapture {
-  enum class Kind : unsigned char { Text, Unformatted, ErrorDetail };
+  enum class Kind : unsigned char { Text, Unformatted, ErrorDetail, Warning };
   struct Entry {
     Kind kind;
-    int channel;  // 0 for an error detail
+    int channel;  // 0 for an error detail, the pile group of a warning
     std::size_t begin;
     std::size_t size;
   };

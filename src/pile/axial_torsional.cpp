@@ -1,6 +1,7 @@
 #include "pile/axial_torsional.h"
 
 #include "io/channels.h"
+#include "io/warning_note.h"
 #include "protocol/unit_labels.h"
 
 namespace tavro {
@@ -82,6 +83,7 @@ double axialForceAt(const PileResponseInputs& in, PileResponseState& state, int 
                        "'PILE GROUP',I5,/,20X,'AX. DISP.=',E12.4,' > ',E12.4,5X,"
                        "'AX. FORCE=',E12.4)",
                        group, u, r.endMovement, f.bearing);
+      noteWarning(WarningKind::Bearing, group, "APPARENT FAILURE IN BEARING");
     }
     return 0.0;
   }
@@ -91,6 +93,7 @@ double axialForceAt(const PileResponseInputs& in, PileResponseState& state, int 
                        "'PILE GROUP',I5,/,20X,'AX. DISP.=',E12.4,' > ',E12.4,5X,"
                        "'AX. FORCE=',E12.4)",
                        group, u, r.endMovement, f.pullOut);
+      noteWarning(WarningKind::PullOut, group, "APPARENT FAILURE IN PULL OUT");
     }
     return 0.0;
   }
@@ -116,6 +119,7 @@ double torqueAt(const PileResponseInputs& in, PileResponseState& state, int grou
                 "/,20X,'ROTATION =',E12.4,' > ',E12.4,5X,'T. MOMENT=',E12.4)",
                 group, phi, r.endMovement, 0.0);
     ++f.torsion;
+    noteWarning(WarningKind::Torsion, group, "APPARENT FAILURE IN TORSION");
   }
   return 0.0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "io/channels.h"
+#include "io/warning_note.h"
 #include "pile/axial_torsional.h"
 #include "pile/bending_stiffness.h"
 #include "soil/input_curves.h"
@@ -562,6 +563,7 @@ ErrorCode iterate(LateralPileServices& s, PyEvaluation& e, const PileTableRow& p
       if (s.printMode != LateralPrintMode::Silent) {
         writeRecord(kReport, layout, m.current.maxPileIterations, g);
         writeRecord(kStatusFile, layout, m.current.maxPileIterations, g);
+        noteWarning(WarningKind::NonClosure, g, "NO CLOSURE OF A LLP");
       }
       s.pileFailureFlag = 1;
       return kOk;
@@ -614,6 +616,7 @@ void finish(LateralPileServices& s, const PileProperty& property, int propertyNu
   stressesAndRatios(s, property, propertyNumber);
   if (s.printMode == LateralPrintMode::Reporting && s.solver.plasticHinge) {
     writeRecord(kReport, "(/,10X,'PLASTIC HINGE IS FORMED IN GROUP',I5)", g);
+    noteWarning(WarningKind::PlasticHinge, g, "PLASTIC HINGE IS FORMED");
   }
 }
 

@@ -92,36 +92,40 @@ void writeProgressText(const std::string& records) {
 
 void commitStatus() { commitChannel(kStatusFile); }
 
-void writeFinalStatus(ErrorCode code) {
-  writeRecord(kStatusFile, "(4X)");
+void writeStatusMessage(int channel, ErrorCode code) {
   if (code == kOk) {
-    writeFree(kStatusFile, "    ANALYSIS COMPLETED");
+    writeFree(channel, "    ANALYSIS COMPLETED");
   } else if (code == kNotAvailable) {
     // The detail names the missing piece, e.g. "TWO-DIMENSIONAL ANALYSIS".
-    writeFree(kStatusFile, "    * NOT AVAILABLE IN THIS VERSION: ", errorDetail());
+    writeFree(channel, "    * NOT AVAILABLE IN THIS VERSION: ", errorDetail());
   } else if (code == kStoppedByUser) {
-    writeFree(kStatusFile, "     *** ANALYSIS STOPPED BY USER ***");
+    writeFree(channel, "     *** ANALYSIS STOPPED BY USER ***");
   } else {
     bool written = false;
     for (const StatusMessage& m : kAnalysisMessages) {
       if (m.code != code) continue;
-      writeFree(kStatusFile, kErrorInAnalysis);
+      writeFree(channel, kErrorInAnalysis);
       for (const char* record : m.records) {
-        if (record != nullptr) writeFree(kStatusFile, record);
+        if (record != nullptr) writeFree(channel, record);
       }
       written = true;
     }
     for (const OwnMessage& m : kOwnMessages) {
       if (m.code != code) continue;
-      writeFree(kStatusFile, m.heading);
-      if (!errorDetail().empty()) writeFree(kStatusFile, "    ", errorDetail());
+      writeFree(channel, m.heading);
+      if (!errorDetail().empty()) writeFree(channel, "    ", errorDetail());
       written = true;
     }
     if (!written) {
-      writeFree(kStatusFile, kErrorInAnalysis);
-      writeFree(kStatusFile, "    ", code, ", UNKNOWN CODE");
+      writeFree(channel, kErrorInAnalysis);
+      writeFree(channel, "    ", code, ", UNKNOWN CODE");
     }
   }
+}
+
+void writeFinalStatus(ErrorCode code) {
+  writeRecord(kStatusFile, "(4X)");
+  writeStatusMessage(kStatusFile, code);
   commitStatus();
 }
 

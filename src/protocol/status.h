@@ -35,7 +35,11 @@ void writeProgress(const char* layout, const Args&... values) {
 /// Forces the buffered text of the runtime status file to disk.
 void commitStatus();
 
-/// Writes the final status message for `code` to the runtime status file and commits it.
+/// Writes the records of the final status message for `code` to `channel`.
+void writeStatusMessage(int channel, ErrorCode code);
+
+/// Writes the final status message for `code` to the runtime status file, after a record of
+/// four blanks, and commits it.
 void writeFinalStatus(ErrorCode code);
 
 }  // namespace tavro

@@ -9,6 +9,7 @@
 #include "io/free_format_input.h"
 #include "pile/axial_torsional.h"
 #include "protocol/line_writer.h"
+#include "report/result_collector.h"
 #include "soil/soil_profile.h"
 
 namespace tavro {
@@ -454,6 +455,7 @@ void writeCapTables(const Vector6& F, const Vector6& D, int iterations) {
   writeRealLine(kCaseSummaryWork, 7, 15, 5, D.data(), 6);
 
   writeIndexCapTables(F, D);
+  collectOrigin(F, D);
 }
 
 void writeIndexCapTables(const Vector6& F, const Vector6& D) {
@@ -598,6 +600,7 @@ void reportPile(const PileResults& r, const PileReportOptions& o) {
   writePileTopTables(r, o);
   writeAlongPileTable(r, o);
   if (o.recorder != nullptr) o.recorder->atPile(r);
+  collectPile(r, o);
 }
 
 void writeSummaryPileTables(const std::string& extremesPath, const AnalysisModel& m,

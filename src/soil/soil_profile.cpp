@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "io/channels.h"
+#include "io/warning_note.h"
 
 namespace tavro {
 namespace {
@@ -254,6 +255,7 @@ double averageStrengthAbove(const SoilProfile& p, double x) {
                 "(/,29X,'**** WARNING ****',/,5X,'THE VALUE OF X =',E9.2,'IS BEYOND THE EXTENT OF "
                 "THE/',5X,'INPUT CURVE FOR STRENGTH')",
                 x);
+    noteWarning(WarningKind::Other, 0, "DEPTH BEYOND THE EXTENT OF THE INPUT CURVE FOR STRENGTH");
     return 0.0;
   }
   return integrateColumn(p.x, p.strength, n, p.groundSurface, x) / z;

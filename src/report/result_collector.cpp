@@ -1,0 +1,217 @@
+#include "report/result_collector.h"
+
+#include <cstdio>
+
+#include "pile/axial_torsional.h"
+#include "protocol/unit_labels.h"
+#include "report/envelope_tables.h"
+
+namespace tavro {
+namespace {
+
+ResultCollector* theCollector = nullptr;
+
+std::string trimmed(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return "";
+  const std::size_t last = s.find_last_not_of(' ');
+  return std::string(s.substr(first, last - first + 1));
+}
+
+/// A warning goes to the analysis in progress, or to the run outside one. The pile failure
+/// warnings wait for the solver to keep those of its last iteration.
+void noteFromTap(void* context, WarningKind kind, int group, std::string_view text) {
+  auto& c = *static_cast<ResultCollector*>(context);
+  ResultWarning w{kind, group, std::string(text)};
+  if (kind == WarningKind::Bearing || kind == WarningKind::PullOut ||
+      kind == WarningKind::Torsion) {
+    c.pendingFailures.push_back(std::move(w));
+    return;
+  }
+  if (c.run.analyses.empty()) {
+    c.run.runWarnings.push_back(std::move(w));
+  } else {
+    c.run.analyses.back().warnings.push_back(std::move(w));
+  }
+}
+
+/// The analysis in progress; null without a collector or before the first analysis.
+CollectedAnalysis* current() {
+  if (theCollector == nullptr || theCollector->run.analyses.empty()) return nullptr;
+  return &theCollector->run.analyses.back();
+}
+
+/// The slot of pile `group` in the analysis in progress, null when there is none: the slots are
+/// made on the calling thread before the pass, so that the pass only writes its own.
+CollectedPile* slotOf(int group) {
+  CollectedAnalysis* a = current();
+  if (a == nullptr || group < 1 || group > static_cast<int>(a->piles.size())) return nullptr;
+  return &a->piles[static_cast<std::size_t>(group) - 1];
+}
+
+ResultOutcome outcomeOfCode(int code) {
+  switch (code) {
+    case 1:
+    case 10: return ResultOutcome::Completed;
+    case 2: return ResultOutcome::Partial;
+    case 3: return ResultOutcome::NoCapConvergence;
+    case 5: return ResultOutcome::ForceZero;
+    case 6: return ResultOutcome::NoPileConvergence;
+    case 7: return ResultOutcome::Singular;
+    case 9: return ResultOutcome::Skipped;
+    default: return ResultOutcome::NotFinished;
+  }
+}
+
+/// The text of an outcome line of the case status log, without its code.
+std::string outcomeTextOf(int code, double factor) {
+  switch (code) {
+    case 1: return "ANALYSIS COMPLETED";
+    case 2: {
+      char text[64];
+      std::snprintf(text, sizeof text, "SOLUTION AT %8.2f %% OF THE TOTAL LOAD", 100.0 * factor);
+      return text;
+    }
+    case 3: return "NO CONVERGENCE ON PILE CAP";
+    case 6: return "NO CONVERGENCE ON PILES";
+    case 7: return "SINGULAR STIFFNESS MATRIX";
+    case 9: return "ANALYSIS NOT PERFORMED";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+void setResultCollector(ResultCollector* c) {
+  theCollector = c;
+  setWarningTap({c != nullptr ? noteFromTap : nullptr, c});
+}
+
+ResultCollector* resultCollector() { return theCollector; }
+
+void collectVersion(std::string_view version) {
+  if (theCollector != nullptr) theCollector->run.version = trimmed(version);
+}
+
+void collectRunFacts(const AnalysisModel& m) {
+  if (theCollector == nullptr) return;
+  CollectedRun& run = theCollector->run;
+  run.title = trimmed(m.title.view());
+  run.analysisType = m.control.analysisType;
+  run.unitsCode = m.control.unitsCode;
+  const UnitLabels& l = unitLabels();
+  run.forceUnit = trimmed(l.forceLabel3);
+  run.lengthUnit = trimmed(l.lengthLabel2);
+  const AlongPileHeadings& h = alongPileHeadings();
+  for (int k = 0; k < kAlongPileColumns; ++k) run.columnUnits[k] = trimmed(h.line3[k]);
+}
+
+void collectAnalysis(ResultKind kind, int number, std::string_view name,
+                     std::string_view loadType) {
+  if (theCollector == nullptr) return;
+  CollectedAnalysis& a = theCollector->run.analyses.emplace_back();
+  a.kind = kind;
+  a.number = number;
+  a.name = trimmed(name);
+  a.loadType = trimmed(loadType);
+  theCollector->pendingFailures.clear();
+}
+
+void collectOutcome(int code, double factor) {
+  CollectedAnalysis* a = current();
+  if (a == nullptr) return;
+  a->outcome = outcomeOfCode(code);
+  a->outcomeText = outcomeTextOf(code, factor);
+  if (a->outcome == ResultOutcome::Partial) a->percentOfLoad = 100.0 * factor;
+}
+
+void collectOrigin(const Vector6& F, const Vector6& D) {
+  CollectedAnalysis* a = current();
+  if (a == nullptr) return;
+  a->hasCap = true;
+  a->load = F;
+  a->displacement = D;
+}
+
+void collectPileSlots(int nPiles) {
+  CollectedAnalysis* a = current();
+  if (a == nullptr) return;
+  a->piles.assign(static_cast<std::size_t>(nPiles > 0 ? nPiles : 0), CollectedPile{});
+}
+
+std::array<bool, kAlongPileColumns> quantitiesOf(const PileReportOptions& o,
+                                                 const PileTableRow& pile) {
+  PileReportOptions every = o;
+  for (int k = 1; k <= kAlongPileColumns; ++k) every.selection[k] = 1;
+  const Table<bool, kAlongPileColumns> on = printedColumns(every, pile);
+  std::array<bool, kAlongPileColumns> columns{};
+  for (int k = 1; k <= kAlongPileColumns; ++k) columns[k - 1] = on[k];
+  return columns;
+}
+
+void collectPileHead(int group, const PileHeadValues& global, const PileHeadValues& local) {
+  CollectedPile* p = slotOf(group);
+  if (p == nullptr) return;
+  p->group = group;
+  p->global = global;
+  p->local = local;
+}
+
+void collectAlongPile(int group, const std::array<bool, kAlongPileColumns>& columns,
+                      int nNodes, double spacing, const AlongPileRow* rows) {
+  CollectedPile* p = slotOf(group);
+  if (p == nullptr) return;
+  p->group = group;
+  p->columns = columns;
+  p->spacing = spacing;
+  p->nodes.assign(rows, rows + (nNodes > 0 ? nNodes : 0));
+}
+
+void collectPile(const PileResults& r, const PileReportOptions& o) {
+  CollectedPile* p = slotOf(r.group);
+  if (p == nullptr) return;
+  const double stress = r.lateral.totalStress[kHeadSlot];
+  collectPileHead(r.group, {r.dGlobal, r.fGlobal, stress}, {r.dLocal, r.fLocal, stress});
+  const int nNodes = r.nodes.nNodes();
+  p->columns = quantitiesOf(o, r.pile);
+  p->spacing = r.nodes.spacing;
+  p->nodes.resize(static_cast<std::size_t>(nNodes > 0 ? nNodes : 0));
+  for (int k = 1; k <= nNodes; ++k) {
+    AlongPileRow& row = p->nodes[k - 1];
+    for (int c = 1; c <= kAlongPileColumns; ++c) row[c - 1] = alongPileValue(r, k, c);
+  }
+}
+
+void restartPileFailures() {
+  if (theCollector != nullptr) theCollector->pendingFailures.clear();
+}
+
+void keepPileFailures() {
+  CollectedAnalysis* a = current();
+  if (a == nullptr) return;
+  std::vector<ResultWarning>& pending = theCollector->pendingFailures;
+  a->warnings.insert(a->warnings.end(), pending.begin(), pending.end());
+  pending.clear();
+}
+
+void collectEnvelope(const EnvelopeSet& set, bool combination, bool maximum,
+                     const AnalysisModel& m, const PileTable& piles) {
+  if (theCollector == nullptr) return;
+  collectAnalysis(combination ? ResultKind::CombinationEnvelope : ResultKind::CaseEnvelope,
+                  maximum ? 2 : 1, maximum ? "MAXIMUM" : "MINIMUM", "");
+  collectOutcome(1, 1.0);
+  current()->outcomeText = "CALCULATED AND PRINTED";
+  collectOrigin(set.load, set.displacement);
+  collectPileSlots(piles.NPILES);
+  PileReportOptions o{};
+  o.combination = combination;
+  o.axialLoadVariation = axialLoadVariationOn(m);
+  for (int g = 1; g <= piles.NPILES; ++g) {
+    const PileTopValues& t = set.tops[g];
+    collectPileHead(g, {t.dGlobal, t.fGlobal, t.stress}, {t.dLocal, t.fLocal, t.stress});
+    collectAlongPile(g, quantitiesOf(o, piles[g]), set.nNodes[g], set.spacing[g],
+                     &alongRow(set, g, 1));
+  }
+}
+
+}  // namespace tavro

@@ -1,0 +1,145 @@
+#include "report/result_collector.h"
+
+#include <gtest/gtest.h>
+
+namespace tavro {
+namespace {
+
+/// Installs a collector for the life of a test.
+struct Installed {
+  ResultCollector c;
+  Installed() { setResultCollector(&c); }
+  ~Installed() { setResultCollector(nullptr); }
+};
+
+// Each code of the case status log gives its outcome and the text of its line; a partial
+// solution also the share of the load it reached.
+TEST(ResultCollector, OutcomeOfEachCodeOfTheCaseStatusLog) {
+  struct Case {
+    int code;
+    double factor;
+    ResultOutcome outcome;
+    const char* text;
+    double percent;
+  };
+  const Case cases[] = {
+      {1, 1.0, ResultOutcome::Completed, "ANALYSIS COMPLETED", 0.0},
+      {2, 0.484375, ResultOutcome::Partial, "SOLUTION AT    48.44 % OF THE TOTAL LOAD", 48.4375},
+      {3, 0.0, ResultOutcome::NoCapConvergence, "NO CONVERGENCE ON PILE CAP", 0.0},
+      {6, 0.0, ResultOutcome::NoPileConvergence, "NO CONVERGENCE ON PILES", 0.0},
+      {7, 0.0, ResultOutcome::Singular, "SINGULAR STIFFNESS MATRIX", 0.0},
+      {9, 0.0, ResultOutcome::Skipped, "ANALYSIS NOT PERFORMED", 0.0},
+  };
+  for (const Case& c : cases) {
+    Installed in;
+    collectAnalysis(ResultKind::Combination, 4, "  NAME  ", "");
+    collectOutcome(c.code, c.factor);
+    const CollectedAnalysis& a = in.c.run.analyses.at(0);
+    EXPECT_EQ(a.name, "NAME");
+    EXPECT_EQ(a.outcome, c.outcome) << c.code;
+    EXPECT_EQ(a.outcomeText, c.text) << c.code;
+    EXPECT_EQ(a.percentOfLoad, c.percent) << c.code;
+  }
+}
+
+// The warnings of the piles beyond their curves count for the last cap iteration only, once
+// the solver keeps them; the others go to the analysis at once, or to the run before any.
+TEST(ResultCollector, WarningsGoWhereTheyBelong) {
+  Installed in;
+  noteWarning(WarningKind::Other, 0, "BEFORE ANY ANALYSIS");
+  collectAnalysis(ResultKind::LoadCase, 1, "", "STATIC");
+  noteWarning(WarningKind::Bearing, 1, "FIRST ITERATION");
+  noteWarning(WarningKind::NonClosure, 2, "LLP");
+  restartPileFailures();
+  noteWarning(WarningKind::Torsion, 3, "LAST ITERATION");
+  noteWarning(WarningKind::PullOut, 4, "LAST ITERATION");
+  keepPileFailures();
+  collectAnalysis(ResultKind::LoadCase, 2, "", "STATIC");
+  noteWarning(WarningKind::Bearing, 5, "NEVER KEPT");
+  collectAnalysis(ResultKind::LoadCase, 3, "", "STATIC");
+  keepPileFailures();
+
+  const CollectedRun& run = in.c.run;
+  ASSERT_EQ(run.runWarnings.size(), 1u);
+  EXPECT_EQ(run.runWarnings[0].text, "BEFORE ANY ANALYSIS");
+  ASSERT_EQ(run.analyses.size(), 3u);
+  const std::vector<ResultWarning>& w = run.analyses[0].warnings;
+  ASSERT_EQ(w.size(), 3u);
+  EXPECT_EQ(w[0].kind, WarningKind::NonClosure);
+  EXPECT_EQ(w[0].group, 2);
+  EXPECT_EQ(w[1].kind, WarningKind::Torsion);
+  EXPECT_EQ(w[1].group, 3);
+  EXPECT_EQ(w[2].kind, WarningKind::PullOut);
+  EXPECT_EQ(w[2].group, 4);
+  EXPECT_TRUE(run.analyses[1].warnings.empty());
+  EXPECT_TRUE(run.analyses[2].warnings.empty());
+}
+
+// Piles go to their own slots, made before the pass; a pile outside them, or any hook without
+// a collector, changes nothing.
+TEST(ResultCollector, PilesInTheirSlotsAndNothingWithoutACollector) {
+  const AlongPileRow rows[2] = {{1.0}, {2.0}};
+  std::array<bool, kAlongPileColumns> columns{};
+  columns[0] = true;
+  collectAnalysis(ResultKind::LoadCase, 1, "", "");  // none installed: nothing happens
+  collectPileSlots(3);
+  collectPileHead(1, {}, {});
+
+  Installed in;
+  collectAnalysis(ResultKind::LoadCase, 1, "", "");
+  collectOrigin({1, 2, 3, 4, 5, 6}, {6, 5, 4, 3, 2, 1});
+  collectPileSlots(3);
+  collectPileHead(3, {{0.5}, {7.0}, 9.0}, {{0.25}, {-7.0}, 9.0});
+  collectAlongPile(3, columns, 2, 1.5, rows);
+  collectAlongPile(4, columns, 2, 1.5, rows);
+  const CollectedAnalysis& a = in.c.run.analyses.at(0);
+  EXPECT_TRUE(a.hasCap);
+  EXPECT_EQ(a.load[5], 6.0);
+  EXPECT_EQ(a.displacement[0], 6.0);
+  ASSERT_EQ(a.piles.size(), 3u);
+  EXPECT_EQ(a.piles[0].group, 0);
+  EXPECT_EQ(a.piles[1].group, 0);
+  const CollectedPile& p = a.piles[2];
+  EXPECT_EQ(p.group, 3);
+  EXPECT_EQ(p.global.force[0], 7.0);
+  EXPECT_EQ(p.local.displacement[0], 0.25);
+  EXPECT_EQ(p.local.stress, 9.0);
+  EXPECT_EQ(p.spacing, 1.5);
+  ASSERT_EQ(p.nodes.size(), 2u);
+  EXPECT_EQ(p.nodes[1][0], 2.0);
+  EXPECT_TRUE(p.columns[0]);
+}
+
+// A pile has every quantity whatever the output selection, but the axial ones without a
+// varying axial load on a generated curve, and the capacity ratios outside combinations.
+TEST(ResultCollector, QuantitiesOfAPile) {
+  struct Case {
+    bool combination;
+    bool axialVariation;
+    int lsCurve;  // 0 a generated curve
+    bool axial;
+    bool ratios;
+  };
+  const Case cases[] = {
+      {false, false, 0, false, false},
+      {true, false, 0, false, true},
+      {false, true, 0, true, false},
+      {true, true, 2, false, true},
+  };
+  for (const Case& c : cases) {
+    PileReportOptions o{};
+    o.combination = c.combination;
+    o.axialLoadVariation = c.axialVariation;
+    PileTableRow pile{};
+    pile.lsCurve = c.lsCurve;
+    const std::array<bool, kAlongPileColumns> q = quantitiesOf(o, pile);
+    for (int k : {1, 5, 6, 7, 8, 18}) EXPECT_EQ(q[k - 1], c.axial) << k;
+    for (int k : {24, 25}) EXPECT_EQ(q[k - 1], c.ratios) << k;
+    for (int k : {2, 3, 4, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22, 23}) {
+      EXPECT_TRUE(q[k - 1]) << k;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavro

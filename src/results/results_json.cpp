@@ -1,0 +1,233 @@
+#include "results/results_json.h"
+
+#include <cmath>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace tavro::results {
+namespace {
+
+using nlohmann::ordered_json;
+
+// JSON has no NaN or infinity: a value the run could not write as a number is null.
+ordered_json num(double v) {
+  if (!std::isfinite(v)) return nullptr;
+  return v;
+}
+
+const char* kindName(ResultKind kind) {
+  switch (kind) {
+    case ResultKind::LoadCase: return "loadCase";
+    case ResultKind::Combination: return "combination";
+    case ResultKind::CaseEnvelope: return "loadCaseEnvelope";
+    case ResultKind::CombinationEnvelope: return "combinationEnvelope";
+  }
+  return "loadCase";
+}
+
+const char* outcomeName(ResultOutcome outcome) {
+  switch (outcome) {
+    case ResultOutcome::NotFinished: return "notFinished";
+    case ResultOutcome::Completed: return "completed";
+    case ResultOutcome::Partial: return "partial";
+    case ResultOutcome::NoCapConvergence: return "noConvergenceOnCap";
+    case ResultOutcome::NoPileConvergence: return "noConvergenceOnPiles";
+    case ResultOutcome::Singular: return "singularStiffnessMatrix";
+    case ResultOutcome::Skipped: return "skipped";
+    case ResultOutcome::ForceZero: return "noLoadInItsDirection";
+  }
+  return "notFinished";
+}
+
+const char* warningName(WarningKind kind) {
+  switch (kind) {
+    case WarningKind::Bearing: return "bearing";
+    case WarningKind::PullOut: return "pullOut";
+    case WarningKind::Torsion: return "torsion";
+    case WarningKind::NonClosure: return "nonClosure";
+    case WarningKind::PlasticHinge: return "plasticHinge";
+    case WarningKind::Other: return "other";
+  }
+  return "other";
+}
+
+ordered_json named(const Vector6& v, const char* const (&names)[6]) {
+  ordered_json o = ordered_json::object();
+  for (int i = 0; i < 6; ++i) o[names[i]] = num(v[i]);
+  return o;
+}
+
+constexpr const char* kDisplacementNames[6] = {"x", "y", "z", "rotationX", "rotationY",
+                                                "rotationZ"};
+constexpr const char* kForceNames[6] = {"x", "y", "z", "momentX", "momentY", "momentZ"};
+
+ordered_json pileTopJson(const PileHeadValues& p) {
+  return {{"displacement", named(p.displacement, kDisplacementNames)},
+          {"force", named(p.force, kForceNames)},
+          {"stress", num(p.stress)}};
+}
+
+ordered_json warningsJson(const std::vector<ResultWarning>& warnings) {
+  ordered_json list = ordered_json::array();
+  for (const ResultWarning& w : warnings) {
+    ordered_json o = {{"kind", warningName(w.kind)}};
+    o["pile"] = w.group > 0 ? ordered_json(w.group) : ordered_json(nullptr);
+    o["text"] = w.text;
+    list.push_back(o);
+  }
+  return list;
+}
+
+ordered_json extremesJson(const CollectedRun& run, const std::vector<Extreme>& extremes) {
+  ordered_json list = ordered_json::array();
+  for (const Extreme& e : extremes) {
+    list.push_back({{"quantity", quantityOfColumn(e.column)->key},
+                    {"unit", run.columnUnits[e.column - 1]},
+                    {"value", num(e.value)},
+                    {"pile", e.group},
+                    {"depth", num(e.depth)}});
+  }
+  return list;
+}
+
+// One pile's values at every node, the quantities it has values for.
+ordered_json alongJson(const CollectedRun& run, const CollectedPile& p) {
+  ordered_json quantities = ordered_json::array();
+  for (const Quantity& q : results::quantities()) {
+    if (!p.columns[q.column - 1]) continue;
+    quantities.push_back({{"quantity", q.key}, {"unit", run.columnUnits[q.column - 1]}});
+  }
+  ordered_json nodes = ordered_json::array();
+  for (std::size_t k = 0; k < p.nodes.size(); ++k) {
+    ordered_json node = {{"depth", num(static_cast<double>(k) * p.spacing)}};
+    for (const Quantity& q : results::quantities()) {
+      if (p.columns[q.column - 1]) node[q.key] = num(p.nodes[k][q.column - 1]);
+    }
+    nodes.push_back(std::move(node));
+  }
+  return {{"pile", p.group}, {"quantities", quantities}, {"nodes", nodes}};
+}
+
+ordered_json analysisJson(const CollectedRun& run, const CollectedAnalysis& a) {
+  ordered_json o = {{"kind", kindName(a.kind)}, {"number", a.number}, {"name", a.name}};
+  if (a.kind == ResultKind::LoadCase) o["loadType"] = a.loadType;
+  ordered_json outcome = {{"status", outcomeName(a.outcome)}, {"text", a.outcomeText}};
+  if (a.outcome == ResultOutcome::Partial) outcome["percentOfLoad"] = num(a.percentOfLoad);
+  o["outcome"] = outcome;
+  if (a.hasCap) {
+    o["cap"] = {{"load", named(a.load, kForceNames)},
+                {"displacement", named(a.displacement, kDisplacementNames)}};
+  } else {
+    o["cap"] = nullptr;
+  }
+  ordered_json piles = ordered_json::array();
+  for (const CollectedPile& p : a.piles) {
+    if (p.group == 0) continue;
+    piles.push_back({{"pile", p.group}, {"global", pileTopJson(p.global)},
+                     {"local", pileTopJson(p.local)}});
+  }
+  o["piles"] = piles;
+  std::vector<Extreme> maxima, minima;
+  alongPileExtremes(a, maxima, minima);
+  o["extremesAlongPiles"] = {{"maximum", extremesJson(run, maxima)},
+                             {"minimum", extremesJson(run, minima)}};
+  o["warnings"] = warningsJson(a.warnings);
+  // The bulk of an analysis, last, so that it can be written pile by pile.
+  o["alongPile"] = ordered_json::array();
+  return o;
+}
+
+constexpr auto kReplace = ordered_json::error_handler_t::replace;
+
+// Writes `text` with `pad` after every line end, so that it nests at that depth.
+void writeIndented(std::ostream& out, const std::string& text, const std::string& pad) {
+  for (char c : text) {
+    out << c;
+    if (c == '\n') out << pad;
+  }
+}
+
+// Writes `object`, whose last member is an empty array, nested at `pad`, with the `count`
+// elements that `element(i, padOfTheElement)` writes in place of that array: the text the
+// library writes for the whole, without holding the whole in memory.
+template <class Element>
+void writeWithLastArray(std::ostream& out, const ordered_json& object, std::size_t count,
+                        const std::string& pad, Element element) {
+  std::string head = object.dump(2, ' ', false, kReplace);
+  if (count == 0) {
+    writeIndented(out, head, pad);
+    return;
+  }
+  head.resize(head.size() - std::string("[]\n}").size());
+  writeIndented(out, head, pad);
+  out << "[\n";
+  const std::string inner = pad + "    ";
+  for (std::size_t i = 0; i < count; ++i) {
+    out << inner;
+    element(i, inner);
+    out << (i + 1 < count ? ",\n" : "\n");
+  }
+  out << pad << "  ]\n" << pad << "}";
+}
+
+void writeAnalysis(std::ostream& out, const CollectedRun& run, const CollectedAnalysis& a,
+                   const std::string& pad) {
+  // The piles with values along them, in pile order.
+  std::vector<const CollectedPile*> along;
+  for (const CollectedPile& p : a.piles) {
+    if (p.group != 0 && !p.nodes.empty()) along.push_back(&p);
+  }
+  writeWithLastArray(out, analysisJson(run, a), along.size(), pad,
+                     [&](std::size_t i, const std::string& inner) {
+                       writeIndented(out, alongJson(run, *along[i]).dump(2, ' ', false, kReplace),
+                                     inner);
+                     });
+}
+
+const char* unitSystemName(int unitsCode) {
+  switch (unitsCode) {
+    case 1: return "english";
+    case 2: return "si";
+    case 3: return "user";
+    default: return "unknown";
+  }
+}
+
+}  // namespace
+
+void writeResultsJson(const CollectedRun& run, std::ostream& out) {
+  ordered_json o;
+  o["input"] = run.input;
+  o["title"] = run.title;
+  o["version"] = run.version;
+  o["analysisType"] = run.analysisType == 2   ? "twoDimensional"
+                      : run.analysisType == 3 ? "threeDimensional"
+                                              : "unknown";
+  const std::string& F = run.forceUnit;
+  const std::string& L = run.lengthUnit;
+  o["units"] = {{"system", unitSystemName(run.unitsCode)},
+                {"force", F},
+                {"length", L},
+                {"moment", F.empty() ? "" : F + "-" + L},
+                {"stress", F.empty() ? "" : F + "/" + L + "**2"},
+                {"rotation", "RAD"}};
+  o["resultCode"] = run.resultCode;
+  o["finalMessage"] = run.finalMessage;
+  o["everyAnalysisCompleted"] = run.resultCode == 0 && !someAnalysisIncomplete(run);
+  o["warnings"] = warningsJson(run.runWarnings);
+  o["analyses"] = ordered_json::array();
+  writeWithLastArray(out, o, run.analyses.size(), "",
+                     [&](std::size_t i, const std::string& inner) {
+                       writeAnalysis(out, run, run.analyses[i], inner);
+                     });
+  out << "\n";
+}
+
+std::string resultsJson(const CollectedRun& run) {
+  std::ostringstream out;
+  writeResultsJson(run, out);
+  return out.str();
+}
+
+}  // namespace tavro::results
