@@ -89,10 +89,16 @@ TEST(CapStiffnessExample, BothSchemesRunToTheEndThroughTheCommand) {
 
 /// The plane frame of the abutment example with three estimating load cases in place of its
 /// one: the flexibility scheme at two levels, two levels of the total load, and two levels of
-/// a target rotation of the cap (freedom 3 of a plane cap, its target in the slot n + 8).
+/// a target rotation of the cap (freedom 3 of a plane cap, its target in the slot n + 8). The
+/// printed-curves value 2 asks for the older echo of the plane input, with one printed curve.
 std::string estimatingAbutment() {
-  const std::string input = testing::readFile(
+  std::string input = testing::readFile(
       (fs::path(TAVRO_SOURCE_DIR) / "examples" / "abutment_2d" / "abutment_2d.inp").string());
+  const std::string control = "1 2 0 0 0 0 0 1 0 0 0 0 0 0 0 0\n";
+  const std::size_t a = input.find(control);
+  if (a == std::string::npos) return {};
+  input.replace(a, control.size(), "1 2 0 0 0 0 0 1 0 0 2 0 0 0 0 0\n");
+  input += "N\n1\n2 60.0\n0\n";
   const auto loadCase = [](const std::string& name, int mode, const std::string& values) {
     return "0 0 0 1 0 100 100\n0.001 0.00001 0.25 0.01\n" + name + "\n7 " +
            std::to_string(mode) + " 1 0 0 0 0\n2 5 1.0 0 0.0 0.0 0 0\n0\n" +
@@ -137,6 +143,10 @@ TEST(CapStiffnessExample, PlaneFrameEstimatesByBothSchemesToTheEndThroughTheComm
   EXPECT_EQ(count(log, "    3 NO CONVERGENCE ON PILE CAP"), 0);
 
   const std::string report = testing::readFile(file(".out"));
+  // The older echo of the input comes with the first analysis of the run alone, not again
+  // with the analysis under the total load.
+  EXPECT_EQ(occurrences(report, "KPYOP =  2"), 1);
+  EXPECT_EQ(occurrences(testing::readFile(file(".sum")), "KPYOP =  2"), 1);
   EXPECT_EQ(occurrences(report, "     DOF : 3 (MOMENT Z)"), 1);
   EXPECT_EQ(occurrences(report, "NO STIFFNESS"), 0);
   // The plane's flexibility matrices and its matrices at the origin have three columns.
