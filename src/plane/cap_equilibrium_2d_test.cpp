@@ -548,6 +548,22 @@ TEST_F(PlaneStiffnessTest, EquivalentStiffnessFileOfAVerticalRowLaidOutByHand) {
   EXPECT_EQ(f[9], "      " + std::string(6, ' ') + "0.00000000" + ratio + " ");
   EXPECT_EQ(f[109], "      " + std::string(6, ' ') + "400.000000" + ratio + " ");
   EXPECT_EQ(lines(kCaseStatusLog).back(), "    1 ANALYSIS COMPLETED");
+
+  // At the origin the vertical row's head stiffness stands as it is: the axial 10000 alone
+  // on the vertical freedom. The trace shows the row's linear model: the axial stiffness
+  // alone, then the node springs 1000 × 4 × 1/2 at the head, 1000 × 4 below it; a free-format
+  // record: the leading blank, the separating blank, then the real as 1PE22.15.
+  const Matrix3 K0 = planeStiffnessAtOrigin(*piles, p.piles, false);
+  EXPECT_NEAR(K0[0], 10000.0, 1.0E-9 * 10000.0);
+  for (std::size_t at : {1u, 2u, 3u, 6u}) EXPECT_EQ(K0[at], 0.0) << at;
+  const std::vector<std::string> trace = lines(kFlexibilityTrace);
+  ASSERT_EQ(trace.size(), 3u + 101u);
+  EXPECT_EQ(trace[0], "     NPILES=    1");
+  EXPECT_EQ(trace[1], "     PILE=    1     NNODES=  101");
+  EXPECT_EQ(trace[2], "   1.000000000000000E+04");
+  EXPECT_EQ(trace[3], "   2.000000000000000E+03");
+  EXPECT_EQ(trace[4], "   4.000000000000000E+03");
+  EXPECT_EQ(trace[103], "   2.000000000000000E+03");
 }
 
 TEST_F(PlaneStiffnessTest, FlexibilityRecordsOfARowOfFourLaidOutByHand) {
