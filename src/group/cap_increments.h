@@ -7,6 +7,8 @@
 // loop at the places the same motion of a cap in space takes: 0, 1 and 5.
 #pragma once
 
+#include <array>
+
 #include "group/cap_equilibrium.h"
 #include "group/cap_passive.h"
 #include "group/pile_evaluation.h"
