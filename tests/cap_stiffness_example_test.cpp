@@ -87,5 +87,102 @@ TEST(CapStiffnessExample, BothSchemesRunToTheEndThroughTheCommand) {
   }
 }
 
+/// The plane frame of the abutment example with three estimating load cases in place of its
+/// one: the flexibility scheme at two levels, two levels of the total load, and two levels of
+/// a target rotation of the cap (freedom 3 of a plane cap, its target in the slot n + 8). The
+/// printed-curves value 2 asks for the older echo of the plane input, with one printed curve.
+std::string estimatingAbutment() {
+  std::string input = testing::readFile(
+      (fs::path(TAVRO_SOURCE_DIR) / "examples" / "abutment_2d" / "abutment_2d.inp").string());
+  const std::string control = "1 2 0 0 0 0 0 1 0 0 0 0 0 0 0 0\n";
+  const std::size_t a = input.find(control);
+  if (a == std::string::npos) return {};
+  input.replace(a, control.size(), "1 2 0 0 0 0 0 1 0 0 2 0 0 0 0 0\n");
+  input += "N\n1\n2 60.0\n0\n";
+  const auto loadCase = [](const std::string& name, int mode, const std::string& values) {
+    return "0 0 0 1 0 100 100\n0.001 0.00001 0.25 0.01\n" + name + "\n7 " +
+           std::to_string(mode) + " 1 0 0 0 0\n2 5 1.0 0 0.0 0.0 0 0\n0\n" +
+           "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n1\n"
+           "500000.0 80000.0 -1200000.0 0.0 0.0 0.0 -36.0 0.0 0.0\n0\n" + values;
+  };
+  const std::string cases =
+      "C1 - LOAD CASES\n3 0 0 0 0\n" + loadCase("FLEXIBILITY", 1, "2\n0.5\n1.0\n") +
+      loadCase("TOTAL LOAD", 11, "14\n0.5\n1.0\n0\n1\n0\n0\n0\n0\n0\n0\n0\n1\n0\n0\n") +
+      loadCase("TARGET ROTATION", 11,
+               "14\n0.5\n1.0\n1\n3\n0\n0\n0\n0\n0\n-0.0002\n2.0\n10\n0\n0\n");
+  const std::size_t from = input.find("C1 - LOAD CASES\n");
+  const std::size_t to = input.find("C2 - LOAD COMBINATIONS");
+  if (from == std::string::npos || to == std::string::npos) return {};
+  return input.substr(0, from) + cases + input.substr(to);
+}
+
+TEST(CapStiffnessExample, PlaneFrameEstimatesByBothSchemesToTheEndThroughTheCommand) {
+  testing::TempDir dir{true};
+  const std::string input = estimatingAbutment();
+  ASSERT_FALSE(input.empty());
+  testing::writeFile(dir.file("plane.inp"), input);
+  const std::string command = "cd '" + dir.path().string() + "' && '" +
+                              std::string(TAVRO_BINARY_DIR) +
+                              "/tavro' run plane.inp --quiet >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  const auto file = [&](const std::string& extension) { return dir.file("plane" + extension); };
+
+  // Three freedoms at two levels each in case 1, two levels in cases 2 and 3, every case ended
+  // under its total load; the target levels iterate on their load factor.
+  const std::vector<std::string> log = testing::readLines(file(".log"));
+  for (int dof : {1, 2, 3}) {
+    EXPECT_EQ(count(log, "     DOF : " + std::to_string(dof) + " POINT :   2"), 1) << dof;
+  }
+  EXPECT_EQ(count(log, "     DOF : 4 POINT :   1"), 0);
+  EXPECT_EQ(count(log, "     STIFFNESS ESTIMATION, POINT :   2/  2 FACTOR :     1.0000"), 2);
+  EXPECT_EQ(count(log, "      ANALYSIS DUE TO TOTAL LOAD"), 3);
+  EXPECT_GE(count(log, "    10 ANALYSIS COMPLETED"), 2);
+  EXPECT_EQ(count(log, "    1 ANALYSIS COMPLETED"), 6 + 3 + 2 + 2);
+  EXPECT_EQ(count(log, "    3 NO CONVERGENCE ON PILE CAP"), 0);
+
+  const std::string report = testing::readFile(file(".out"));
+  // The older echo of the input comes with the first analysis of the run alone, not again
+  // with the analysis under the total load.
+  EXPECT_EQ(occurrences(report, "KPYOP =  2"), 1);
+  EXPECT_EQ(occurrences(testing::readFile(file(".sum")), "KPYOP =  2"), 1);
+  EXPECT_EQ(occurrences(report, "     DOF : 3 (MOMENT Z)"), 1);
+  EXPECT_EQ(occurrences(report, "NO STIFFNESS"), 0);
+  // The plane's flexibility matrices and its matrices at the origin have three columns.
+  EXPECT_EQ(occurrences(report, "      DOF             1                 2                 3         \n"), 2);
+  EXPECT_EQ(occurrences(report, "    DOF          1              2              3    \n"), 4);
+  // The rotation of a plane cap is its third freedom, without a length unit.
+  EXPECT_EQ(occurrences(report, "           ROTATION Z,  TARGET = -1.00000E-04 , COMPUTED ="), 1);
+  EXPECT_EQ(occurrences(report, "           ROTATION Z,  TARGET = -2.00000E-04 , COMPUTED ="), 1);
+
+  // Work file A: three values a record, one record per freedom and level.
+  const std::vector<std::string> workA = testing::readLines(file(".stiffa"));
+  ASSERT_EQ(workA.size(), 6u);
+  for (const std::string& record : workA) {
+    EXPECT_EQ(testing::numbers(record).size(), 4u) << record;
+    EXPECT_EQ(record.size(), 12u + 3u * 21u) << record;
+  }
+
+  // The cap stiffness matrix file: four 3×3 matrices, symmetric, positive on the diagonal.
+  const std::vector<std::string> k = testing::readLines(file(".capstiff"));
+  ASSERT_EQ(k.size(), 16u);
+  for (int level = 0; level < 4; ++level) {
+    EXPECT_EQ(k[static_cast<std::size_t>(4 * level)], "     * EQV. STIFFNESS MATRIX AT ORIGIN *");
+    double K[3][3];
+    for (int i = 0; i < 3; ++i) {
+      const std::vector<double> row = testing::numbers(k[static_cast<std::size_t>(4 * level + 1 + i)]);
+      ASSERT_EQ(row.size(), 3u);
+      for (int j = 0; j < 3; ++j) K[i][j] = row[static_cast<std::size_t>(j)];
+    }
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_GT(K[i][i], 0.0) << level << " " << i;
+      for (int j = 0; j < i; ++j) {
+        EXPECT_NEAR(K[i][j], K[j][i], 1.0E-5 * std::sqrt(K[i][i] * K[j][j])) << i << "," << j;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tavro

@@ -53,8 +53,16 @@ struct Units {
   double unitWeight() const { return force / (length * length * length); }
 };
 
-/// The input: rows of the plane frame (analysisType 2) or the same piles in space (3).
-std::string frameInput(int analysisType, const Variant& v) {
+/// The load case's stiffness estimation: its mode and its values, one a line.
+struct Estimation {
+  int mode = 0;
+  std::vector<double> values;
+};
+
+/// The input: rows of the plane frame (analysisType 2) or the same piles in space (3), with
+/// `pileCount` piles a row in the plane.
+std::string frameInput(int analysisType, const Variant& v, const Estimation& e = {},
+                       int pileCount = 1) {
   const Units u = v.si ? Units{2, 0.0254, 0.0044482216152605} : Units{1, 1.0, 1.0};
   const double L = u.length;
   const double P = u.force;
@@ -72,17 +80,19 @@ std::string frameInput(int analysisType, const Variant& v) {
      // The piles close to 1e-9 in: the two solvers start their piles from different moduli,
      // and a looser closure would leave the pile forces apart by more than the cap tolerance.
      << kCapTolerance << " " << 1.0E-9 * L << " 0.5 0.01\n"
-     << "FRAME LOAD\n0 0 0 0 0 0 0\n2 5 1.0 0 0.0 0.0 0 0\n0\n"
+     << "FRAME LOAD\n0 " << e.mode << (e.mode >= 1 ? " 1" : " 0")
+     << " 0 0 0 0\n2 5 1.0 0 0.0 0.0 0 0\n0\n"
      << "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n1\n"
      << v.vertical * P << " " << v.horizontal * P << " " << v.moment * P * L
      << " 0.0 0.0 0.0 0.0 0.0 0.0\n"
-     << "0\n0\n"
-     << "C2 - LOAD COMBINATIONS\n0 0 0 0 0\nC3 - SETS OF DISTRIBUTED LOAD\n0\n";
+     << "0\n" << e.values.size() << "\n";
+  for (double value : e.values) in << value << "\n";
+  in << "C2 - LOAD COMBINATIONS\n0 0 0 0 0\nC3 - SETS OF DISTRIBUTED LOAD\n0\n";
   in << "D - PILES\n" << std::size(kFrame) << "\n";
   for (const Row& r : kFrame) {
     if (analysisType == 2) {
-      in << "2 1 1 0 0 0\n0.0 " << 72.0 * L << " 1.0 1.0 1.0\n0.0 " << r.y * L << " " << r.slope
-         << " " << ground << "\n";
+      in << "2 " << pileCount << " 1 0 0 0\n0.0 " << 72.0 * L << " 1.0 1.0 1.0\n0.0 " << r.y * L
+         << " " << r.slope << " " << ground << "\n";
     } else {
       // In space the batter is an angle from the horizontal plane and a direction in it.
       const double alpha = r.slope < 0.0 ? 180.0 : 0.0;
@@ -173,6 +183,105 @@ TEST(PlaneFrameCrossCheck, PlaneRowsAndTheSamePilesInSpaceFindTheSameCapAndHeadF
       EXPECT_NEAR(sn * f[0] + c * f[1], h[7], kCapTolerance * scale);   // along Y
       EXPECT_NEAR(f[2], h[11], kCapTolerance * std::max(std::fabs(h[11]), scale));  // about Z
       EXPECT_NEAR(h[8], 0.0, kCapTolerance * scale);  // nothing leaves the plane
+    }
+  }
+  clearClockForTesting();
+}
+
+/// The matrices of n rows the report prints after each "* EQUIVALENT STIFFNESS MATRIX AT
+/// ORIGIN *": the heading of the freedoms, then per row its number and n values.
+std::vector<std::vector<std::vector<double>>> originMatrices(const std::string& report, int n) {
+  std::vector<std::vector<std::vector<double>>> found;
+  std::istringstream in(report);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line != "          * EQUIVALENT STIFFNESS MATRIX AT ORIGIN *") continue;
+    std::getline(in, line);
+    std::vector<std::vector<double>> K;
+    for (int i = 1; i <= n && std::getline(in, line); ++i) {
+      std::vector<double> row = numbers(line);
+      if (row.size() != static_cast<std::size_t>(n) + 1 || row[0] != i) return {};
+      row.erase(row.begin());
+      K.push_back(row);
+    }
+    found.push_back(K);
+  }
+  return found;
+}
+
+// Two levels of the total load, then the control values: total-load basis, the whole vector.
+const Estimation kTwoLevels = {11, {0.5, 1.0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0}};
+
+TEST(PlaneFrameCrossCheck, PlaneStiffnessAtTheOriginIsTheInPlaneBlockOfTheSamePilesInSpace) {
+  // The plane condenses each row on its own beam of three freedoms a node; space condenses the
+  // same pile on six. At Z = 0 the vertical, the horizontal Y and the rotation about Z of the
+  // cap in space are the plane's three freedoms, and they couple with nothing else.
+  setClockForTesting({2026, 12, 13, 3, 0, 0});
+  const Variant& v = kVariants[0];
+  const testing::ExampleRun space = testing::runAsPileGroupExample(frameInput(3, v, kTwoLevels));
+  ASSERT_EQ(space.code, 0) << space.log;
+  const testing::ExampleRun plane = testing::runAsPileGroupExample(frameInput(2, v, kTwoLevels));
+  ASSERT_EQ(plane.code, 0) << plane.log;
+  const auto K6 = originMatrices(space.report, 6);
+  const auto K3 = originMatrices(plane.report, 3);
+  ASSERT_EQ(K6.size(), 2u);
+  ASSERT_EQ(K3.size(), 2u);
+  constexpr int kInSpace[3] = {0, 1, 5};
+  for (std::size_t level = 0; level < 2; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level + 1));
+    const auto& k3 = K3[level];
+    const auto& k6 = K6[level];
+    const auto scale = [](const std::vector<std::vector<double>>& K, int i, int j) {
+      return std::sqrt(std::fabs(K[static_cast<std::size_t>(i)][static_cast<std::size_t>(i)] *
+                                 K[static_cast<std::size_t>(j)][static_cast<std::size_t>(j)]));
+    };
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_GT(k3[static_cast<std::size_t>(i)][static_cast<std::size_t>(i)], 0.0) << i;
+      for (int j = 0; j < 3; ++j) {
+        const double k = k3[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+        const double s = scale(k3, i, j);
+        EXPECT_NEAR(k, k3[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)], 1.0E-5 * s)
+            << i << "," << j;
+        EXPECT_NEAR(k, k6[kInSpace[i]][kInSpace[j]], 5.0E-3 * s) << i << "," << j;
+      }
+    }
+    for (int i : {0, 1, 5}) {
+      for (int j : {2, 3, 4}) {
+        EXPECT_NEAR(k6[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)], 0.0,
+                    1.0E-6 * scale(k6, i, j)) << i << "," << j;
+      }
+    }
+  }
+  // Both end with the analysis under the total load.
+  for (const std::string* log : {&space.log, &plane.log}) {
+    EXPECT_NE(log->find("      ANALYSIS DUE TO TOTAL LOAD\n    1 ANALYSIS COMPLETED"),
+              std::string::npos) << *log;
+  }
+  clearClockForTesting();
+}
+
+TEST(PlaneFrameCrossCheck, RowsOfFourPilesUnderFourTimesTheLoadGiveFourTimesTheStiffness) {
+  // Four piles a row under four times the load: every pile is where one pile a row was, so
+  // each row's secant stiffness is the same and the matrix four times as large.
+  setClockForTesting({2026, 12, 13, 3, 0, 0});
+  const Variant& v = kVariants[0];
+  const Variant four = {v.what, 4.0 * v.vertical, 4.0 * v.horizontal, 4.0 * v.moment, v.embedded,
+                        v.si};
+  const testing::ExampleRun one = testing::runAsPileGroupExample(frameInput(2, v, kTwoLevels));
+  ASSERT_EQ(one.code, 0) << one.log;
+  const testing::ExampleRun rows = testing::runAsPileGroupExample(frameInput(2, four, kTwoLevels, 4));
+  ASSERT_EQ(rows.code, 0) << rows.log;
+  const auto K1 = originMatrices(one.report, 3);
+  const auto K4 = originMatrices(rows.report, 3);
+  ASSERT_EQ(K1.size(), 2u);
+  ASSERT_EQ(K4.size(), 2u);
+  for (std::size_t level = 0; level < 2; ++level) {
+    for (std::size_t i = 0; i < 3; ++i) {
+      for (std::size_t j = 0; j < 3; ++j) {
+        const double s = std::sqrt(std::fabs(K1[level][i][i] * K1[level][j][j]));
+        EXPECT_NEAR(K4[level][i][j], 4.0 * K1[level][i][j], 5.0E-3 * 4.0 * s)
+            << level << ": " << i << "," << j;
+      }
     }
   }
   clearClockForTesting();

@@ -33,7 +33,7 @@ ErrorCode planeCapSolver(const CapAnalysis& a) {
   const bool echo = a.firstAnalysis && wantsLegacyEcho2D(a.savedPrintPyCurvesOn);
   return solvePlaneCap(a.model, a.piles, a.pileLoads, a.kind == kCombinationAnalysis, a.number,
                        {a.capLoad[0], a.capLoad[1], a.capLoad[2]}, a.recorder,
-                       echo ? a.savedPrintPyCurvesOn : 0);
+                       echo ? a.savedPrintPyCurvesOn : 0, a.estimation);
 }
 
 const EnvelopeOptions& envelopeOptionsOf(const AnalysisModel& m, EnvelopeKind kind) {

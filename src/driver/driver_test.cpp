@@ -589,8 +589,6 @@ TEST_F(DriverTest, PiecesThatAreNotInThisVersionStopTheRunAndNameThemselves) {
   };
   const Case cases[] = {
       {"FLEXIBLE PILE CAP", 3, 1, 0, 0, 0},
-      // The estimation of a plane cap waits for the plane cap solver.
-      {"PILE CAP STIFFNESS ESTIMATION", 2, 0, 1, 0, 0},
   };
   for (const Case& c : cases) {
     clearErrorDetail();

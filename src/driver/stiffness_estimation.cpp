@@ -12,6 +12,7 @@
 #include "group/stiffness_records.h"
 #include "io/channels.h"
 #include "io/numeric.h"
+#include "plane/row_stiffness.h"
 #include "protocol/line_writer.h"
 #include "protocol/run_files.h"
 #include "protocol/status.h"
@@ -28,6 +29,14 @@ constexpr double kSingularFlexibility = 1.0E-14;
 
 constexpr const char* kDofNames[] = {"FORCE X", "FORCE Y", "FORCE Z",
                                      "MOMENT X", "MOMENT Y", "MOMENT Z"};
+
+/// The name of the load component of freedom `dof`: a plane cap's third is its moment.
+const char* dofName(int dof, int ndof) {
+  return ndof == 3 && dof == 3 ? "MOMENT Z" : kDofNames[dof - 1];
+}
+
+/// Whether freedom `dof` is a rotation (its load a moment).
+bool isRotation(int dof, int ndof) { return dof >= (ndof == 3 ? 3 : 4); }
 
 std::string trimmed(const std::string& s) {
   const auto first = s.find_first_not_of(' ');
@@ -82,14 +91,18 @@ ErrorCode runPoint(Estimation& e, const Vector6& load, double pileLoadFactor, Es
   return rc;
 }
 
-/// The last point: the ordinary analysis of the case under its total load.
+/// The last point: the ordinary analysis of the case under its total load. It is the run's
+/// first analysis only when no point ran before it.
 ErrorCode runTotalLoad(Estimation& e) {
   writeRecord(kCaseStatusLog, "(6X,'ANALYSIS DUE TO TOTAL LOAD')");
   writeRecord(kStatusFile, "(6X,'ANALYSIS DUE TO TOTAL LOAD')");
   writeRecord(kCapIterationTrace, "(6X,'ANALYSIS DUE TO TOTAL LOAD')");
   openChannel(kEquivalentStiffness, runFiles().fileOf(kEquivalentStiffness), OpenMode::TextOutput);
   writeRecord(kEquivalentStiffness, "('LOAD CASE : ',I5)", e.a.number);
-  const ErrorCode rc = e.solve(e.a);
+  CapAnalysis total = e.a;
+  total.firstAnalysis = e.a.firstAnalysis && !e.pointsRun;
+  e.pointsRun = true;
+  const ErrorCode rc = e.solve(total);
   closeChannel(kEquivalentStiffness);
   return rc;
 }
@@ -123,15 +136,21 @@ const char* outcomeNote(CapOutcome o) {
 }
 
 /// The table of one analysed freedom: per level the load component and the cap displacements.
-void writeDofTable(int dof, const std::vector<FlexibilityEntry>& levels) {
+void writeDofTable(int dof, int ndof, const std::vector<FlexibilityEntry>& levels) {
   const UnitLabels& u = unitLabels();
   const std::string force = trimmed(u.forceLabel3);
   const std::string length = trimmed(u.lengthLabel2);
-  const bool moment = dof >= 4;
+  const bool moment = isRotation(dof, ndof);
   const std::string loadUnit = moment ? force + "-" + length : force;
-  writeRecord(kReport, "(/,5X,'   N',7A14)", moment ? "MOMENT" : "FORCE", "DISP X", "DISP Y",
-              "DISP Z", "ROT X", "ROT Y", "ROT Z");
-  writeRecord(kReport, "(5X,4X,7A14)", loadUnit, length, length, length, "RAD", "RAD", "RAD");
+  const char* load = moment ? "MOMENT" : "FORCE";
+  if (ndof == 3) {
+    writeRecord(kReport, "(/,5X,'   N',4A14)", load, "VERT. DISP", "HOR. DISP Y", "ROTATION Z");
+    writeRecord(kReport, "(5X,4X,4A14)", loadUnit, length, length, "RAD");
+  } else {
+    writeRecord(kReport, "(/,5X,'   N',7A14)", load, "DISP X", "DISP Y", "DISP Z", "ROT X",
+                "ROT Y", "ROT Z");
+    writeRecord(kReport, "(5X,4X,7A14)", loadUnit, length, length, length, "RAD", "RAD", "RAD");
+  }
   for (std::size_t i = 0; i < levels.size(); ++i) {
     const FlexibilityEntry& f = levels[i];
     const int s = static_cast<int>(i) + 1;
@@ -140,7 +159,11 @@ void writeDofTable(int dof, const std::vector<FlexibilityEntry>& levels) {
       continue;
     }
     const Vector6& d = f.displacement;
-    writeRecord(kReport, "(5X,I4,1P,7E14.5)", s, f.load, d[0], d[1], d[2], d[3], d[4], d[5]);
+    if (ndof == 3) {
+      writeRecord(kReport, "(5X,I4,1P,4E14.5)", s, f.load, d[0], d[1], d[2]);
+    } else {
+      writeRecord(kReport, "(5X,I4,1P,7E14.5)", s, f.load, d[0], d[1], d[2], d[3], d[4], d[5]);
+    }
     if (f.outcome == CapOutcome::Partial) {
       writeRecord(kReport, "(9X,'PARTIAL SOLUTION: ',F8.2,' % OF THE LEVEL LOAD')",
                   100.0 * f.factor);
@@ -148,7 +171,7 @@ void writeDofTable(int dof, const std::vector<FlexibilityEntry>& levels) {
   }
 }
 
-void writeSkipRecords(int dof, int nLevels) {
+void writeSkipRecords(int dof, int ndof, int nLevels) {
   for (int channel : {kReport, kSummaryFile}) {
     writeRecord(channel, "(/,'             DOF NOT CONSIDERED',' SINCE APPLIED FORCE AT CAP IS ZERO')");
   }
@@ -156,8 +179,12 @@ void writeSkipRecords(int dof, int nLevels) {
   for (int s = 1; s <= nLevels; ++s) {
     writeRecord(kCaseStatusLog, "(5X,'DOF : ',I1,' POINT : ',I3)", dof, s);
     writeRecord(kCaseStatusLog, "(A)", "    5 ANALYSIS SKIPPPED APPLIED FORCE AT CAP IS ZERO");
-    writeRecord(kStiffnessWorkA, "(5X,I5,2X,1P,7(G18.8,3X))", s, zero[0], zero[1], zero[2],
-                zero[3], zero[4], zero[5]);
+    if (ndof == 3) {
+      writeRecord(kStiffnessWorkA, "(5X,I5,2X,1P,7(G18.8,3X))", s, zero[0], zero[1], zero[2]);
+    } else {
+      writeRecord(kStiffnessWorkA, "(5X,I5,2X,1P,7(G18.8,3X))", s, zero[0], zero[1], zero[2],
+                  zero[3], zero[4], zero[5]);
+    }
   }
 }
 
@@ -209,7 +236,11 @@ LevelFlexibility levelFlexibility(const std::vector<std::vector<FlexibilityEntry
 void writeFlexibilityStiffness(const Matrix6& K, int ndof, bool diagonal) {
   for (int channel : {kReport, kSummaryFile}) {
     if (!diagonal) {
-      writeRecord(channel, "(5X,' DOF ',4X,7(I9,9X))", 1, 2, 3, 4, 5, 6);
+      if (ndof == 3) {
+        writeRecord(channel, "(5X,' DOF ',4X,7(I9,9X))", 1, 2, 3);
+      } else {
+        writeRecord(channel, "(5X,' DOF ',4X,7(I9,9X))", 1, 2, 3, 4, 5, 6);
+      }
       for (int i = 1; i <= ndof; ++i) {
         writeRecord(channel, "(5X,I5,2X,\\)", i);
         writeBlanks(channel, 2);
@@ -221,7 +252,12 @@ void writeFlexibilityStiffness(const Matrix6& K, int ndof, bool diagonal) {
       }
       continue;
     }
-    writeRecord(channel, "(5X,'     ',3X,3(7X,'K',I1,I1,8X))", 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6);
+    if (ndof == 3) {
+      writeRecord(channel, "(5X,'     ',3X,3(7X,'K',I1,I1,8X))", 1, 1, 2, 2, 3, 3);
+    } else {
+      writeRecord(channel, "(5X,'     ',3X,3(7X,'K',I1,I1,8X))", 1, 1, 2, 2, 3, 3, 4, 4, 5, 5,
+                  6, 6);
+    }
     writeRecord(channel, "(5X,5X,2X,\\)");
     writeBlanks(channel, 12);
     for (int i = 1; i <= ndof; ++i) {
@@ -244,18 +280,18 @@ ErrorCode runFlexibilityScheme(Estimation& e) {
   std::vector<std::vector<FlexibilityEntry>> table(
       static_cast<std::size_t>(ndof), std::vector<FlexibilityEntry>(static_cast<std::size_t>(nLevels)));
   for (int dof = 1; dof <= ndof; ++dof) {
-    const char* name = kDofNames[dof - 1];
+    const char* name = dofName(dof, ndof);
     for (int channel : {kReport, kSummaryFile}) {
       writeRecord(channel, "(/,5X,'DOF : ',I1,' (',A,')')", dof, name);
     }
     writeRecord(kResultIndex, "(5X,'CAP FLEX., ',I1,', ',A)", dof, name);
     if (std::fabs(reference[static_cast<std::size_t>(dof - 1)]) < kZeroComponent) {
-      writeSkipRecords(dof, nLevels);
+      writeSkipRecords(dof, ndof, nLevels);
       continue;
     }
     std::vector<FlexibilityEntry>& levels = table[static_cast<std::size_t>(dof - 1)];
     if (ErrorCode rc = analyseDof(e, dof, reference, levels); rc != kOk) return rc;
-    writeDofTable(dof, levels);
+    writeDofTable(dof, ndof, levels);
   }
   closeChannel(kStiffnessWorkA);
 
@@ -323,14 +359,24 @@ void writeLevelWarning(const char* text, int p) {
 void writeLevelStiffness(Estimation& e, int p, double level, const EstimationPoint& point) {
   const CapAnalysis& a = e.a;
   writeFree(kFlexibilityTrace, "POINT=", p);
-  const Matrix6 K0 = equivalentStiffnessAtOrigin(a.piles, point.piles, e.setup.withAxialForce);
+  Matrix6 K0{};
+  if (a.ndof == 3) {
+    const Matrix3 plane = planeStiffnessAtOrigin(a.piles, point.piles, e.setup.withAxialForce);
+    for (int i = 1; i <= 3; ++i) {
+      for (int j = 1; j <= 3; ++j) {
+        element(K0, i, j) = plane[static_cast<std::size_t>(3 * (i - 1) + j - 1)];
+      }
+    }
+  } else {
+    K0 = equivalentStiffnessAtOrigin(a.piles, point.piles, e.setup.withAxialForce);
+  }
   const OriginStiffnessLevel print{p,
                                    level,
                                    point.load,
                                    point.displacement,
                                    point.target.on ? &point.target : nullptr,
                                    point.computed};
-  writeOriginStiffness(K0, print);
+  writeOriginStiffness(K0, print, a.ndof);
 }
 
 /// One level in the total-load basis: one analysis.
@@ -580,10 +626,6 @@ bool invertFullPivoting(double* a, int n) {
 }
 
 ErrorCode estimateCapStiffness(const CapAnalysis& a, CapSolver solve) {
-  if (a.ndof != 6) {
-    setErrorDetail("PILE CAP STIFFNESS ESTIMATION");
-    return kNotAvailable;
-  }
   Estimation e{a, solve, estimationSetupOf(a.model.loadCases[a.number], a.ndof),
                std::make_unique<PileLoads>()};
   const ErrorCode rc = e.setup.stiffnessScheme ? runStiffnessScheme(e) : runFlexibilityScheme(e);

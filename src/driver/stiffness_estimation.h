@@ -71,8 +71,8 @@ bool stiffnessFromFlexibility(const LevelFlexibility& f, int ndof, bool diagonal
                               const char*& reason);
 
 /// The estimation procedure of a case with stiffnessMode 1 or more, running `solve` once per
-/// level or point and once more under the total load. A two-dimensional run is not estimated
-/// yet: 198.
+/// level or point and once more under the total load; a cap of `a.ndof` freedoms, 6 in space
+/// or 3 in the plane.
 ErrorCode estimateCapStiffness(const CapAnalysis& a, CapSolver solve);
 
 }  // namespace tavro

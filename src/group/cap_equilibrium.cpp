@@ -479,30 +479,6 @@ ErrorCode reportResults(PileEvaluationServices& s, const CapCase& c, CaseState& 
   return kOk;
 }
 
-/// An analysis of the stiffness estimation ends with the estimation's records in place of the
-/// reporting pass, then its status line; a level that must be iterated again on its load factor
-/// is noted as such.
-ErrorCode endEstimationAnalysis(PileEvaluationServices& s, const CaseState& st, CapOutcome outcome,
-                                EstimationPoint& p) {
-  p.outcome = outcome;
-  p.lastConvergedFactor = st.lastConvergedFactor;
-  p.displacement = st.converged;
-  for (int i = 0; i < 6; ++i) p.load[i] = st.lastConvergedFactor * st.total[i];
-  // The stiffness is -dR/dD: the reactions of the piles oppose the displacement.
-  for (int i = 0; i < 36; ++i) p.tangent[i] = -st.tangent[i];
-  if (outcome == CapOutcome::Completed || outcome == CapOutcome::Partial) {
-    updateFactors(s, st.convergedFactorD, st.convergedFactorF);
-  }
-  if (ErrorCode rc = endEstimationPoint(s, p); rc != kOk) return rc;
-  if (p.end == EstimationEnd::Stiffness && p.target.on && outcome == CapOutcome::Completed &&
-      !p.accepted) {
-    writeRecord(kCaseStatusLog, "(A)", "    10 ANALYSIS COMPLETED");
-    return kOk;
-  }
-  writeOutcome(outcome, st.lastConvergedFactor);
-  return kOk;
-}
-
 }  // namespace
 
 bool invertStiffness(Matrix6& K) {
@@ -540,12 +516,48 @@ bool invertStiffness(Matrix6& K) {
   return true;
 }
 
+ErrorCode endEstimationAnalysis(PileEvaluationServices& s, const CaseState& st,
+                                CapOutcome outcome, EstimationPoint& p,
+                                const CapFreedoms& freedoms) {
+  const int n = freedoms.count;
+  const auto at = [&](int i) { return static_cast<std::size_t>(freedoms.place[i]); };
+  const auto tangent = [&](int i, int j) {
+    return element(st.tangent, freedoms.place[i] + 1, freedoms.place[j] + 1);
+  };
+  p.ndof = n;
+  p.outcome = outcome;
+  p.lastConvergedFactor = st.lastConvergedFactor;
+  p.displacement = {};
+  p.load = {};
+  p.tangent = {};
+  for (int i = 0; i < n; ++i) {
+    p.displacement[i] = st.converged[at(i)];
+    p.load[i] = st.lastConvergedFactor * st.total[at(i)];
+    // The stiffness is -dR/dD: the reactions of the piles oppose the displacement.
+    for (int j = 0; j < n; ++j) {
+      element(p.tangent, i + 1, j + 1) = -tangent(i, j);
+    }
+  }
+  if (outcome == CapOutcome::Completed || outcome == CapOutcome::Partial) {
+    updateFactors(s, st.convergedFactorD, st.convergedFactorF);
+  }
+  if (ErrorCode rc = endEstimationPoint(s, p, freedoms.pileBlocks); rc != kOk) return rc;
+  if (p.end == EstimationEnd::Stiffness && p.target.on && outcome == CapOutcome::Completed &&
+      !p.accepted) {
+    writeRecord(kCaseStatusLog, "(A)", "    10 ANALYSIS COMPLETED");
+    return kOk;
+  }
+  writeOutcome(outcome, st.lastConvergedFactor);
+  return kOk;
+}
+
 ErrorCode solveCapEquilibrium(PileEvaluationServices& s, const CapCase& c, CapSolution& out) {
   CaseState st;
   startCase(s, c, st, out);
   if (ErrorCode rc = runIncrements(s, c, st, iterate); rc != kOk) return rc;
   if (c.estimation != nullptr) {
-    return endEstimationAnalysis(s, st, settleCase(s, st, out), *c.estimation);
+    constexpr CapFreedoms kSpace{6, {0, 1, 2, 3, 4, 5}, spacePileBlocks};
+    return endEstimationAnalysis(s, st, settleCase(s, st, out), *c.estimation, kSpace);
   }
   const CapOutcome outcome = concludeCase(s, st, out);
   if (!reportsResults(outcome)) return kOk;

@@ -7,9 +7,12 @@
 // loop at the places the same motion of a cap in space takes: 0, 1 and 5.
 #pragma once
 
+#include <array>
+
 #include "group/cap_equilibrium.h"
 #include "group/cap_passive.h"
 #include "group/pile_evaluation.h"
+#include "group/stiffness_records.h"
 #include "io/error_code.h"
 #include "model/analysis_model.h"
 #include "model/vector6.h"
@@ -116,5 +119,21 @@ CapOutcome concludeCase(PileEvaluationServices& s, const CaseState& st, CapSolut
 
 /// The warning that the results are for `factor` of the load, to the report and summary file.
 void writePartialLoadWarning(double factor);
+
+/// What an analysis of the stiffness estimation hands over, by the kind of cap: its freedoms,
+/// where each travels in the loop's six-component vectors, and the piles' (or rows') blocks of
+/// the equivalent stiffness file.
+struct CapFreedoms {
+  int count;                // 6 in space, 3 in the plane
+  std::array<int, 6> place;  // freedom i + 1 at place[i] of the loop's vectors
+  PileBlocksFunction pileBlocks;
+};
+
+/// Ends an analysis of the estimation in place of the reporting pass: the converged state of
+/// `st` handed to `p` with freedom i at place i, the estimation's records, then the status
+/// line; a level that must be iterated again on its load factor is noted as such.
+ErrorCode endEstimationAnalysis(PileEvaluationServices& s, const CaseState& st,
+                                CapOutcome outcome, EstimationPoint& p,
+                                const CapFreedoms& freedoms);
 
 }  // namespace tavro

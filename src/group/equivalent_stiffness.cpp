@@ -186,7 +186,7 @@ Matrix6 stiffnessAtOrigin(const PileTransformation& t, const Matrix6& S) {
 namespace tavro {
 
 Matrix3 linearRowHeadStiffness(const PileBeam& beam, int connection, double spring,
-                               bool withAxialForce) {
+                               bool withAxialForce, bool* releasedWithoutStiffness) {
   // The plane of deflection y: axial, lateral y and rotation about z of each node.
   constexpr int kPlane[6] = {1, 2, 6, 7, 8, 12};
   const int n = beam.nIncrements;
@@ -206,8 +206,10 @@ Matrix3 linearRowHeadStiffness(const PileBeam& beam, int connection, double spri
     k[4 * 6 + 4] += beam.nodeSpring[e];
     s = condenseOntoUpperNode<3>(k);
   }
-  connectHead([&s](int i, int j) -> double& { return s[(i - 1) * 3 + j - 1]; }, 3, connection,
-              spring, 3, 2);
+  const bool connected = connectHead(
+      [&s](int i, int j) -> double& { return s[(i - 1) * 3 + j - 1]; }, 3, connection, spring,
+      3, 2);
+  if (releasedWithoutStiffness != nullptr) *releasedWithoutStiffness = !connected;
   s[0] = beam.axialStiffness;
   return s;
 }

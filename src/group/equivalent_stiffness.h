@@ -58,9 +58,10 @@ Matrix6 stiffnessAtOrigin(const PileTransformation& t, const Matrix6& S);
 
 /// The plane form of the head stiffness for a pile of a two-dimensional row: the y plane of
 /// every element with its axial terms, the springs on the lateral freedom, the rotation released
-/// or eased by `connection` and `spring`, the axial stiffness at (1, 1).
+/// or eased by `connection` and `spring`, the axial stiffness at (1, 1). A released rotation
+/// with no stiffness left to condense is set in `releasedWithoutStiffness` when given.
 Matrix3 linearRowHeadStiffness(const PileBeam& beam, int connection, double spring,
-                               bool withAxialForce);
+                               bool withAxialForce, bool* releasedWithoutStiffness = nullptr);
 
 /// The contribution at the cap origin of a row of `multiplicity` piles whose head stiffness is
 /// S, with T the row's transformation (head displacements T·D, forces at the origin Tᵀ·f):

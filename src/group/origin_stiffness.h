@@ -21,6 +21,13 @@ PileBeam pileBeamOf(const PileStiffness& p);
 Matrix6 equivalentStiffnessAtOrigin(const PileTable& piles, const PileStiffnessState& state,
                                     bool withAxialForce);
 
+/// The linear model of pile (or row) `g` to the flexibility estimation trace: its heading, its
+/// axial stiffness (and, in space, its torsional stiffness) and the spring of every node.
+void traceLinearPile(int g, const PileBeam& beam, bool plane);
+
+/// The warning of a pile (or row) whose released head rotation had no stiffness left.
+void warnReleasedWithoutStiffness(int g);
+
 /// What the printout of a level shows besides the matrix.
 struct OriginStiffnessLevel {
   int level;              // N
@@ -31,9 +38,10 @@ struct OriginStiffnessLevel {
   double computed;        // the target basis: the computed displacement of that freedom
 };
 
-/// Writes K0 of a level: the cap stiffness matrix file (24), the level line, the load and
+/// Writes K0 of a level, of `ndof` freedoms (freedom i at place i, 6 in space, 3 in the
+/// plane, vectors likewise): the cap stiffness matrix file (24), the level line, the load and
 /// displacement and the matrix on the report (16) and the summary file (18), and the result
 /// index file (14).
-void writeOriginStiffness(const Matrix6& K0, const OriginStiffnessLevel& level);
+void writeOriginStiffness(const Matrix6& K0, const OriginStiffnessLevel& level, int ndof = 6);
 
 }  // namespace tavro

@@ -21,11 +21,20 @@ Vector6 transform(const Matrix6& a, const Vector6& v) {
   return r;
 }
 
-void writeWorkRecord(int channel, int level, const Vector6& v) {
+/// A work record of the level and the first `n` values of `v`, after `first` when given.
+void writeWorkRecord(int channel, int level, const Vector6& v, int n) {
+  if (n == 3) {
+    writeRecord(channel, kWorkRecord, level, v[0], v[1], v[2]);
+    return;
+  }
   writeRecord(channel, kWorkRecord, level, v[0], v[1], v[2], v[3], v[4], v[5]);
 }
 
-void writeWorkRecord(int channel, int level, double first, const Vector6& v) {
+void writeWorkRecord(int channel, int level, double first, const Vector6& v, int n) {
+  if (n == 3) {
+    writeRecord(channel, kWorkRecord, level, first, v[0], v[1], v[2]);
+    return;
+  }
   writeRecord(channel, kWorkRecord, level, first, v[0], v[1], v[2], v[3], v[4], v[5]);
 }
 
@@ -47,12 +56,14 @@ double secantOr(double force, double movement, double initial) {
   return std::fabs(movement) > kNoMovement ? force / movement : initial;
 }
 
-void writePileBlock(int group, const PileStiffness& p) {
+}  // namespace
+
+void writePileBlock(int group, const PileStiffness& p, bool plane) {
   writeRecord(kEquivalentStiffness, "('* PILE GROUP *',I6)", group);
   writeRecord(kEquivalentStiffness, "(7X,'* PILE TOP EQUIVALENT STIFFNESSES')");
-  for (double v : {p.headAxialForce, p.axialStiffness, p.torsionalStiffness}) {
-    writeReal(kEquivalentStiffness, 17, 8, v);
-  }
+  writeReal(kEquivalentStiffness, 17, 8, p.headAxialForce);
+  writeReal(kEquivalentStiffness, 17, 8, p.axialStiffness);
+  if (!plane) writeReal(kEquivalentStiffness, 17, 8, p.torsionalStiffness);
   endLine(kEquivalentStiffness);
   writeRecord(kEquivalentStiffness, "(7X,'* EQUIVALENT STIFFNESSES ALONG PILE')");
   writeBlanks(kEquivalentStiffness, 6);
@@ -62,21 +73,19 @@ void writePileBlock(int group, const PileStiffness& p) {
     writeBlanks(kEquivalentStiffness, 6);
     writeReal(kEquivalentStiffness, 16, 8, (k - 1) * p.spacing);
     writeReal(kEquivalentStiffness, 17, 8, p.ratioY[k]);
-    writeReal(kEquivalentStiffness, 17, 8, p.ratioZ[k]);
+    if (!plane) writeReal(kEquivalentStiffness, 17, 8, p.ratioZ[k]);
     endLine(kEquivalentStiffness);
   }
 }
-
-}  // namespace
 
 void writeFlexibilityRecords(const EstimationPoint& p) {
   const int s = p.level;
   const bool completed = p.outcome == CapOutcome::Completed;
   if (!completed && p.outcome != CapOutcome::Partial) {
     const Vector6 zero{};
-    writeWorkRecord(kStiffnessWorkB, -s, 0.0, zero);
-    writeWorkRecord(kStiffnessWorkB, -s, zero);
-    writeWorkRecord(kStiffnessWorkA, -s, zero);
+    writeWorkRecord(kStiffnessWorkB, -s, 0.0, zero, p.ndof);
+    writeWorkRecord(kStiffnessWorkB, -s, zero, p.ndof);
+    writeWorkRecord(kStiffnessWorkA, -s, zero, p.ndof);
     return;
   }
   // The flexibility of the load actually carried; a partial solution keeps its level negated.
@@ -86,9 +95,9 @@ void writeFlexibilityRecords(const EstimationPoint& p) {
   if (std::fabs(F) >= kNoLoad) {
     for (double& v : column) v /= F;
   }
-  writeWorkRecord(kStiffnessWorkB, level, F, p.displacement);
-  writeWorkRecord(kStiffnessWorkB, level, column);
-  writeWorkRecord(kStiffnessWorkA, level, column);
+  writeWorkRecord(kStiffnessWorkB, level, F, p.displacement, p.ndof);
+  writeWorkRecord(kStiffnessWorkB, level, column, p.ndof);
+  writeWorkRecord(kStiffnessWorkA, level, column, p.ndof);
 }
 
 bool targetAccepted(EstimationPoint& p) {
@@ -106,21 +115,13 @@ bool targetAccepted(EstimationPoint& p) {
   return accepted;
 }
 
-void collectPileStiffness(PileEvaluationServices& s, int group, const PileHeadState& head,
-                          PileStiffness& out) {
+void collectAlongPile(PileEvaluationServices& s, int group, PileStiffness& out) {
   const PileTableRow& pile = s.piles[group];
   const NodeTable& t = s.work.nodes;
   const LateralPileResults& r = s.work.lateral.results;
   out.nIncrements = t.nIncrements;
   out.spacing = t.spacing;
   out.headAxialForce = r.axialForce;
-  out.axialStiffness = secantOr(-head.fLocal[0], head.dLocal[0],
-                                initialAxialStiffness(s.response, group, 1));
-  const bool pinned = pile.connectY == kPinnedHead || pile.connectZ == kPinnedHead;
-  out.torsionalStiffness =
-      pinned ? 0.0
-             : secantOr(-head.fLocal[3], head.dLocal[3],
-                        initialTorsionalStiffness(s.response, group, 1));
   out.ratioY.fill(0.0);
   out.ratioZ.fill(0.0);
   out.eiY.fill(0.0);
@@ -143,17 +144,36 @@ void collectPileStiffness(PileEvaluationServices& s, int group, const PileHeadSt
   }
 }
 
-ErrorCode writeEquivalentStiffnessFile(PileEvaluationServices& s, EstimationPoint& p) {
-  writeRecord(kEquivalentStiffness, "(5X,'* EQV. STIFFNESS MATRIX AT ORIGIN *')");
-  for (int i = 1; i <= 6; ++i) {
-    writeBlanks(kEquivalentStiffness, 5);
-    for (int j = 1; j <= 6; ++j) writeReal(kEquivalentStiffness, 19, 5, element(p.tangent, i, j));
-    endLine(kEquivalentStiffness);
+void collectPileStiffness(PileEvaluationServices& s, int group, const PileHeadState& head,
+                          PileStiffness& out) {
+  const PileTableRow& pile = s.piles[group];
+  collectAlongPile(s, group, out);
+  out.axialStiffness = secantOr(-head.fLocal[0], head.dLocal[0],
+                                initialAxialStiffness(s.response, group, 1));
+  const bool pinned = pile.connectY == kPinnedHead || pile.connectZ == kPinnedHead;
+  out.torsionalStiffness =
+      pinned ? 0.0
+             : secantOr(-head.fLocal[3], head.dLocal[3],
+                        initialTorsionalStiffness(s.response, group, 1));
+}
+
+ErrorCode holdStillNodes(PileEvaluationServices& s, int group, PileStiffness& out) {
+  // A node that does not move at all takes the slope its p-y curve starts from.
+  Table<double, kMaxIncrements + 1> initial{};
+  if (ErrorCode rc = initialModuli(s, s.piles[group], initial); rc != kOk) return rc;
+  for (int k = 1; k <= out.nIncrements + 1; ++k) {
+    const int slot = nodeSlot(k);
+    const double y = s.work.nodes.deflectionY[slot];
+    const double z = s.work.nodes.deflectionZ[slot];
+    if (std::sqrt(y * y + z * z) > kNoMovement) continue;
+    out.ratioY[k] = out.ratioZ[k] = initial[k];
   }
+  return kOk;
+}
+
+ErrorCode spacePileBlocks(PileEvaluationServices& s, EstimationPoint& p) {
   const int nPiles = s.piles.NPILES;
   p.piles.piles.assign(static_cast<std::size_t>(nPiles), PileStiffness{});
-  const LateralPrintMode mode = s.printMode;
-  s.printMode = LateralPrintMode::EquivalentStiffness;
   for (int g = 1; g <= nPiles; ++g) {
     PileTransformation& tr = s.work.transformation;
     formPileTransformation(s.piles, g, tr);
@@ -163,28 +183,33 @@ ErrorCode writeEquivalentStiffnessFile(PileEvaluationServices& s, EstimationPoin
     PileStiffness& pile = p.piles.piles[static_cast<std::size_t>(g - 1)];
     if (rc == kOk) {
       collectPileStiffness(s, g, head, pile);
-      // A node that does not move at all takes the slope its p-y curve starts from.
-      Table<double, kMaxIncrements + 1> initial{};
-      rc = initialModuli(s, s.piles[g], initial);
-      for (int k = 1; rc == kOk && k <= pile.nIncrements + 1; ++k) {
-        const int slot = nodeSlot(k);
-        const double y = s.work.nodes.deflectionY[slot];
-        const double z = s.work.nodes.deflectionZ[slot];
-        if (std::sqrt(y * y + z * z) > kNoMovement) continue;
-        pile.ratioY[k] = pile.ratioZ[k] = initial[k];
-      }
+      rc = holdStillNodes(s, g, pile);
     }
-    if (rc != kOk) {
-      s.printMode = mode;
-      return rc;
-    }
-    writePileBlock(g, pile);
+    if (rc != kOk) return rc;
+    writePileBlock(g, pile, false);
   }
-  s.printMode = mode;
   return kOk;
 }
 
-ErrorCode endEstimationPoint(PileEvaluationServices& s, EstimationPoint& p) {
+ErrorCode writeEquivalentStiffnessFile(PileEvaluationServices& s, EstimationPoint& p,
+                                       PileBlocksFunction blocks) {
+  writeRecord(kEquivalentStiffness, "(5X,'* EQV. STIFFNESS MATRIX AT ORIGIN *')");
+  for (int i = 1; i <= p.ndof; ++i) {
+    writeBlanks(kEquivalentStiffness, 5);
+    for (int j = 1; j <= p.ndof; ++j) {
+      writeReal(kEquivalentStiffness, 19, 5, element(p.tangent, i, j));
+    }
+    endLine(kEquivalentStiffness);
+  }
+  const LateralPrintMode mode = s.printMode;
+  s.printMode = LateralPrintMode::EquivalentStiffness;
+  const ErrorCode rc = blocks(s, p);
+  s.printMode = mode;
+  return rc;
+}
+
+ErrorCode endEstimationPoint(PileEvaluationServices& s, EstimationPoint& p,
+                             PileBlocksFunction blocks) {
   p.accepted = false;
   if (p.end == EstimationEnd::Flexibility) {
     // A pile that did not close leaves its record too: one record per analysis.
@@ -194,7 +219,7 @@ ErrorCode endEstimationPoint(PileEvaluationServices& s, EstimationPoint& p) {
   if (p.outcome != CapOutcome::Completed) return kOk;
   if (p.target.on && !targetAccepted(p)) return kOk;
   p.accepted = true;
-  return writeEquivalentStiffnessFile(s, p);
+  return writeEquivalentStiffnessFile(s, p, blocks);
 }
 
 }  // namespace tavro

@@ -55,9 +55,12 @@ struct TargetTest {
   bool lastIteration = false;   // the iteration limit is reached with this analysis
 };
 
-/// One analysis of the estimation: what it is, and what the solver leaves for it.
+/// One analysis of the estimation: what it is, and what the solver leaves for it. A cap of
+/// `ndof` freedoms holds freedom i of its vectors and matrices at place i (1-based): a plane
+/// cap its vertical, horizontal and rotational freedoms at 1, 2 and 3.
 struct EstimationPoint {
   EstimationEnd end = EstimationEnd::Stiffness;
+  int ndof = 6;  // set by the solver: 6 for a cap in space, 3 for a plane cap
   int level = 0;  // flexibility: level s
   int dof = 0;    // flexibility: the loaded freedom j
   TargetTest target;
@@ -88,19 +91,43 @@ void writeFlexibilityRecords(const EstimationPoint& p);
 /// tolerance.
 bool targetAccepted(EstimationPoint& p);
 
-/// The equivalent stiffness file after a level: the tangent stiffness of the last iteration,
-/// then every pile evaluated once more at D with its secant stiffnesses collected into
-/// `p.piles` and written as its block.
-ErrorCode writeEquivalentStiffnessFile(PileEvaluationServices& s, EstimationPoint& p);
+/// Evaluates every pile (or plane row) once more at the displacement of `p`, collects its
+/// secant stiffnesses into `p.piles` and writes its block of the equivalent stiffness file.
+using PileBlocksFunction = ErrorCode (*)(PileEvaluationServices& s, EstimationPoint& p);
+
+/// The blocks of the piles of a cap in space.
+ErrorCode spacePileBlocks(PileEvaluationServices& s, EstimationPoint& p);
+
+/// The equivalent stiffness file after a level: the ndof × ndof tangent stiffness of the last
+/// iteration, then the piles' blocks written by `blocks`.
+ErrorCode writeEquivalentStiffnessFile(PileEvaluationServices& s, EstimationPoint& p,
+                                       PileBlocksFunction blocks);
 
 /// Ends an analysis of the estimation (called by the cap solver once the outcome is known,
 /// with `p` holding it): the flexibility records, or for a completed stiffness level the target
-/// test and the equivalent stiffness file. The case status line follows it.
-ErrorCode endEstimationPoint(PileEvaluationServices& s, EstimationPoint& p);
+/// test and the equivalent stiffness file with the piles' blocks of `blocks`. The case status
+/// line follows it.
+ErrorCode endEstimationPoint(PileEvaluationServices& s, EstimationPoint& p,
+                             PileBlocksFunction blocks);
 
 /// The secant stiffnesses of pile `group` just evaluated into `s.work` at the global head
 /// displacement `head.dGlobal`.
 void collectPileStiffness(PileEvaluationServices& s, int group, const PileHeadState& head,
                           PileStiffness& out);
+
+/// What every pile shares of its secant stiffnesses, from the evaluation just made into
+/// `s.work`: the nodes, the element length, the head axial force, the bending stiffnesses and
+/// the p/y ratios of each direction (a direction that does not move takes the node's secant
+/// modulus).
+void collectAlongPile(PileEvaluationServices& s, int group, PileStiffness& out);
+
+/// The nodes of the pile just evaluated into `s.work` that do not move at all take the
+/// initial modulus of their p-y curves as their ratios.
+ErrorCode holdStillNodes(PileEvaluationServices& s, int group, PileStiffness& out);
+
+/// The block of pile `group` in the equivalent stiffness file: its stiffness line (the head
+/// axial force, the axial and, in space, the torsional stiffness) and one line per node (the
+/// ratios of both directions in space, of the one lateral direction of a plane row).
+void writePileBlock(int group, const PileStiffness& p, bool plane);
 
 }  // namespace tavro

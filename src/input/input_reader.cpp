@@ -285,6 +285,9 @@ class InputReader {
   ErrorCode readLoadCases();
   ErrorCode readLoadCase(int c);
   ErrorCode readDistributedLoad(int c, int k);
+  /// The control values of a case estimated by levels, whose values k = 1 .. u stand on lines
+  /// countLine + k.
+  ErrorCode checkStiffnessControls(const LoadCase& lc, int countLine);
   ErrorCode readCombinations();
   ErrorCode readCombination(int c);
   ErrorCode readDistributedLoadSets();
@@ -671,8 +674,50 @@ ErrorCode InputReader::readLoadCase(int c) {
       rc != kOk) {
     return rc;
   }
-  return readValueList(lc.nStiffnessValues(), "nStiffnessValues", "stiffness values",
-                       kMaxStiffnessValues, lc.stiffnessValues, "stiffnessValues");
+  const int countLine = in_.currentLine();
+  if (ErrorCode rc = readValueList(lc.nStiffnessValues(), "nStiffnessValues", "stiffness values",
+                                   kMaxStiffnessValues, lc.stiffnessValues, "stiffnessValues");
+      rc != kOk) {
+    return rc;
+  }
+  return checkStiffnessControls(lc, countLine);
+}
+
+ErrorCode InputReader::checkStiffnessControls(const LoadCase& lc, int countLine) {
+  // Estimation by levels: at least one level and the twelve control values after the levels,
+  // or none at all (the ten default levels on the total load).
+  constexpr int kLevelScheme = 11;
+  constexpr int kControls = 12;
+  const int u = lc.nStiffnessValues();
+  if (lc.stiffnessMode() < kLevelScheme || u == 0) return kOk;
+  if (u <= kControls) {
+    return outOfRange(countLine, "nStiffnessValues", u,
+                      "0 (the ten default levels) or 13 to 25 with stiffnessMode 11 or more "
+                      "(the levels, then 12 control values)");
+  }
+  const int n = u - kControls;
+  const auto value = [&](int k) { return lc.stiffnessValues[n + k]; };
+  const auto lineOf = [&](int k) { return countLine + n + k; };
+  const bool targetBasis = value(1) != 0.0;
+  const bool componentOnly = value(12) != 0.0;
+  if (!targetBasis && !componentOnly) return kOk;
+  // The chosen freedom: a plane cap has the vertical and horizontal displacements and the
+  // rotation about Z (3, or 6 as in space).
+  const double chosen = value(2);
+  const int dof = chosen > -10.0 && chosen < 10.0 ? static_cast<int>(chosen) : 0;
+  const bool exists = is2D() ? (dof >= 1 && dof <= 3) || dof == 6 : dof >= 1 && dof <= 6;
+  if (!exists) {
+    return realOutOfRange(lineOf(2), "the degree of freedom of the stiffness estimation", chosen,
+                          is2D() ? "1, 2, 3 or 6 (the rotation about Z) in two dimensions"
+                                 : "1 to 6");
+  }
+  if (!targetBasis) return kOk;
+  // The target of the rotation of a plane cap stands in the slot of the rotation about Z.
+  const int slot = is2D() && dof == 3 ? 8 : 2 + dof;
+  if (value(slot) != 0.0) return kOk;
+  return realOutOfRange(lineOf(slot),
+                        "the target of degree of freedom " + std::to_string(dof), value(slot),
+                        "a nonzero displacement or rotation in the target deflection basis");
 }
 
 ErrorCode InputReader::readDistributedLoad(int c, int k) {

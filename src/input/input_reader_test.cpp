@@ -1323,6 +1323,111 @@ TEST_F(InputReaderTest, OutOfRangeValuesAndMissingRowsAreRejected) {
   }
 }
 
+/// The base input's load case with stiffness mode `mode` and the stiffness values `values`,
+/// one a line, in a run of `analysisType` (a two-dimensional run gets one row of piles).
+InputText stiffnessInput(int analysisType, int mode, const std::vector<std::string>& values) {
+  InputText t = baseInput();
+  if (analysisType == 2) {
+    t.control = controlRecord("1 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0");
+    t.groups = "D\n1\n2 3 1 0 0 0\n0.0 36.0 1.0 1.0 1.0\n0.0 0.0 0.0 0.0\n";
+  }
+  replaceIn(t.loadCases, "3 0 1 1 41 42 1\n", "3 " + std::to_string(mode) + " 1 1 41 42 1\n");
+  std::string list = std::to_string(values.size()) + "\n";
+  for (const std::string& v : values) list += v + "\n";
+  replaceIn(t.loadCases, "7 1 1 1 0 1 0.5 1 0.25\n0\n", "7 1 1 1 0 1 0.5 1 0.25\n" + list);
+  return t;
+}
+
+/// Two levels, then the twelve control values: `basis`, `dof`, the six targets X, Y, Z, RX,
+/// RY, RZ, tolerance 2, 10 iterations, axial loads 0 and the component switch.
+std::vector<std::string> levelValues(const std::string& basis, const std::string& dof,
+                                     const std::vector<std::string>& targets,
+                                     const std::string& componentOnly = "0") {
+  std::vector<std::string> v = {"0.5", "1.0", basis, dof};
+  v.insert(v.end(), targets.begin(), targets.end());
+  for (const char* c : {"2.0", "10", "0"}) v.emplace_back(c);
+  v.push_back(componentOnly);
+  return v;
+}
+
+TEST_F(InputReaderTest, StiffnessEstimationByLevelsNeedsItsControlValuesAndATarget) {
+  const std::vector<std::string> someTargets = {"0.1", "0.2", "0.3", "0.004", "0.005", "0.006"};
+  struct Case {
+    const char* label;
+    int analysisType;
+    std::vector<std::string> values;
+    int valueOnTheLine;  // the line the message names: 0 the count, else value k of the list
+    std::string message;  // after "case.inp, line N: "
+  };
+  const std::string kCount =
+      ", allowed 0 (the ten default levels) or 13 to 25 with stiffnessMode 11 or more (the "
+      "levels, then 12 control values)";
+  const std::vector<Case> cases = {
+      {"one level and no control values", 3, {"1.0"}, 0, "nStiffnessValues = 1" + kCount},
+      {"twelve values: no room for a level", 3,
+       {"0", "1", "0", "0", "0", "0", "0", "0", "2.0", "10", "0", "0"}, 0,
+       "nStiffnessValues = 12" + kCount},
+      {"a target of freedom 7", 3, levelValues("1", "7", someTargets), 4,
+       "the degree of freedom of the stiffness estimation = 7, allowed 1 to 6"},
+      {"a target of freedom 0", 3, levelValues("1", "0", someTargets), 4,
+       "the degree of freedom of the stiffness estimation = 0, allowed 1 to 6"},
+      {"the rotation about X of a plane cap", 2, levelValues("1", "4", someTargets), 4,
+       "the degree of freedom of the stiffness estimation = 4, allowed 1, 2, 3 or 6 (the "
+       "rotation about Z) in two dimensions"},
+      {"the component of a freedom a plane cap does not have", 2,
+       levelValues("0", "5", someTargets, "1"), 4,
+       "the degree of freedom of the stiffness estimation = 5, allowed 1, 2, 3 or 6 (the "
+       "rotation about Z) in two dimensions"},
+      {"a zero target of the horizontal displacement Z", 3,
+       levelValues("1", "3", {"0.1", "0.2", "0", "0.004", "0.005", "0.006"}), 7,
+       "the target of degree of freedom 3 = 0, allowed a nonzero displacement or rotation in the "
+       "target deflection basis"},
+      // The plane cap's rotation reads the slot of the rotation about Z, value n + 8, not the
+      // one of the displacement Z.
+      {"a zero rotation target of a plane cap", 2,
+       levelValues("1", "3", {"0.1", "0.2", "0.3", "0.004", "0.005", "0"}), 10,
+       "the target of degree of freedom 3 = 0, allowed a nonzero displacement or rotation in the "
+       "target deflection basis"},
+      {"a zero rotation target of a plane cap chosen as 6", 2,
+       levelValues("1", "6", {"0.1", "0.2", "0.3", "0.004", "0.005", "0"}), 10,
+       "the target of degree of freedom 6 = 0, allowed a nonzero displacement or rotation in the "
+       "target deflection basis"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const InputText t = stiffnessInput(c.analysisType, 11, c.values);
+    model_ = std::make_unique<AnalysisModel>();
+    EXPECT_EQ(read(t), kRangeError);
+    const int countLine = lineOf(t.text(), "7 1 1 1 0 1 0.5 1 0.25") + 1;
+    EXPECT_EQ(errorDetail(), "case.inp, line " + std::to_string(countLine + c.valueOnTheLine) +
+                                 ": " + c.message);
+  }
+
+  struct Accepted {
+    const char* label;
+    int analysisType;
+    int mode;
+    std::vector<std::string> values;
+  };
+  const std::vector<Accepted> accepted = {
+      {"no values: the default levels", 3, 11, {}},
+      {"the flexibility scheme reads levels alone", 3, 5, {"0.5", "1.0"}},
+      {"the total load on the whole vector reads no freedom", 3, 11,
+       levelValues("0", "0", {"0", "0", "0", "0", "0", "0"})},
+      {"a plane cap's rotation chosen as 6, its target in the slot of the rotation about Z", 2,
+       11, levelValues("1", "6", {"0", "0", "0", "0", "0", "0.001"})},
+      {"a plane cap's rotation chosen as 3", 2, 11,
+       levelValues("1", "3", {"0", "0", "0", "0", "0", "-0.001"})},
+      {"a negative target of freedom 5 in space", 3, 12,
+       levelValues("1", "5", {"0", "0", "0", "0", "-0.002", "0"})},
+  };
+  for (const Accepted& c : accepted) {
+    SCOPED_TRACE(c.label);
+    model_ = std::make_unique<AnalysisModel>();
+    EXPECT_EQ(read(stiffnessInput(c.analysisType, c.mode, c.values)), kOk) << errorDetail();
+  }
+}
+
 TEST_F(InputReaderTest, RowSpacingOfZeroIsAcceptedWhenNoFactorIsEstimated) {
   // The spacing only places the row's piles for the estimated factors.
   for (const char* control : {"1 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "1 2 0 0 0 0 0 2 0 0 0 0 0 0 0 0"}) {

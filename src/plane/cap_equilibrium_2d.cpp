@@ -10,6 +10,7 @@
 #include "plane/legacy_echo_2d.h"
 #include "plane/pile_rows.h"
 #include "plane/plane_cap_tables.h"
+#include "plane/row_stiffness.h"
 #include "protocol/run_files.h"
 #include "report/result_tables.h"
 #include "soil/curve_store.h"
@@ -135,6 +136,12 @@ ErrorCode iteratePlane(PileEvaluationServices& s, const CapCase& c, CaseState& s
     return kOk;
   }
   traceStiffness(k, K);
+  // The stiffness estimation reads the last K at the loop's places of the plane components.
+  constexpr int kPlaces[3] = {1, 2, 6};
+  st.tangent = {};
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) element(st.tangent, kPlaces[i], kPlaces[j]) = K[3 * i + j];
+  }
   if (!invertPlaneStiffness(K)) {
     singularStiffness(w);
     result = IterationResult::Forced;
@@ -242,6 +249,10 @@ ErrorCode solveCapEquilibrium2D(PileEvaluationServices& s, const CapCase& c, Cap
   CaseState st;
   startCase(s, c, st, out);
   if (ErrorCode rc = runIncrements(s, c, st, iteratePlane); rc != kOk) return rc;
+  if (c.estimation != nullptr) {
+    constexpr CapFreedoms kPlane{3, {0, 1, 5, 0, 0, 0}, rowPileBlocks};
+    return endEstimationAnalysis(s, st, settleCase(s, st, out), *c.estimation, kPlane);
+  }
   const CapOutcome outcome = concludeCase(s, st, out);
   if (!reportsResults(outcome)) return kOk;
   st.D = st.converged;
@@ -255,7 +266,8 @@ ErrorCode solveCapEquilibrium2D(PileEvaluationServices& s, const CapCase& c, Cap
 
 ErrorCode solvePlaneCap(AnalysisModel& m, const PileTable& piles, const PileLoads& loads,
                         bool combination, int number, const Vector3& load,
-                        const ResultRecorder* recorder, int legacyEcho) {
+                        const ResultRecorder* recorder, int legacyEcho,
+                        EstimationPoint* estimation) {
   if (wantsLegacyEcho2D(legacyEcho)) {
     writeLegacyEcho2D(m, piles, legacyEcho, runFiles().version);
   }
@@ -268,7 +280,7 @@ ErrorCode solvePlaneCap(AnalysisModel& m, const PileTable& piles, const PileLoad
                            pyCurveModuli,
                            LateralPrintMode::None};
   const CapCase c{combination, number, combination ? m.nCombinations : m.nLoadCases,
-                  spaceOf(load), recorder};
+                  spaceOf(load), recorder, estimation};
   CapSolution solution;
   return solveCapEquilibrium2D(s, c, solution);
 }

@@ -51,9 +51,11 @@ ErrorCode solveCapEquilibrium2D(PileEvaluationServices& s, const CapCase& c, Cap
 
 /// The same on the process-wide tables of the run, for the load (V, H, M) at the origin. With
 /// `legacyEcho` 2 or more (the printed-curves value of the input) the older echo of the input
-/// comes first.
+/// comes first. An analysis of the stiffness estimation (`estimation` given) ends with its
+/// records instead of the reporting pass.
 ErrorCode solvePlaneCap(AnalysisModel& m, const PileTable& piles, const PileLoads& loads,
                         bool combination, int number, const Vector3& load,
-                        const ResultRecorder* recorder = nullptr, int legacyEcho = 0);
+                        const ResultRecorder* recorder = nullptr, int legacyEcho = 0,
+                        EstimationPoint* estimation = nullptr);
 
 }  // namespace tavro

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "group/cap_test_fixture.h"
+#include "group/stiffness_records.h"
 #include "plane/pile_rows.h"
+#include "plane/row_stiffness.h"
 #include "report/result_tables.h"
 
 namespace tavro {
@@ -423,6 +425,169 @@ TEST_F(PlaneCapTest, CapModelAskingForTheEquivalentLoadResistsAsTheOptionDoes) {
     closeChannel(kReport);
     EXPECT_EQ(testing::readFile(name).find("PASIVE RESISTANCE") != std::string::npos, c.block);
   }
+}
+
+// ---- The stiffness estimation of a plane frame ------------------------------------------------
+
+class PlaneStiffnessTest : public PlaneCapTest {
+ protected:
+  void SetUp() override {
+    PlaneCapTest::SetUp();
+    // Fine elements, so that the finite differences of the lateral solution and the beam
+    // elements of the matrix at the origin describe the same pile within 0.5 %.
+    m->pileProperties[1].increments = 100;
+    for (int channel : {kEquivalentStiffness, kStiffnessWorkA, kStiffnessWorkB, kFlexibilityTrace}) {
+      ASSERT_TRUE(openChannel(channel, dir.file(std::to_string(channel)), OpenMode::TextOutput));
+    }
+  }
+  /// One analysis of the estimation under the load (V, H, M), ending as `p` asks.
+  void runPoint(const Vector3& load, EstimationPoint& p) {
+    resetPileEvaluationWork(*work);
+    PileEvaluationServices s = services();
+    CapSolution out;
+    const CapCase c{false, 1, 1, {load[0], load[1], 0.0, 0.0, 0.0, load[2]}, nullptr, &p};
+    ASSERT_EQ(solveCapEquilibrium2D(s, c, out), kOk);
+  }
+  /// A level of the stiffness scheme under the load and the matrix at the origin it gives.
+  Matrix3 levelStiffness(const Vector3& load, EstimationPoint& p) {
+    p.end = EstimationEnd::Stiffness;
+    runPoint(load, p);
+    EXPECT_EQ(p.outcome, CapOutcome::Completed);
+    EXPECT_TRUE(p.accepted);
+    EXPECT_EQ(p.ndof, 3);
+    return planeStiffnessAtOrigin(*piles, p.piles, false);
+  }
+  static double scaleOf(const Matrix3& K, int i, int j) {
+    return std::sqrt(std::fabs(K[static_cast<std::size_t>(4 * i)] * K[static_cast<std::size_t>(4 * j)]));
+  }
+};
+
+constexpr Vector3 kFrameLoad = {40000.0, 3000.0, 2.0E5};
+
+TEST_F(PlaneStiffnessTest, LevelOfALinearFrameGivesTheSolversTangentAndItsDisplacementBack) {
+  // Elastic piles on Winkler soil with straight axial curves: the secant of every row is its
+  // tangent, so the matrix at the origin is the plane solver's own last stiffness.
+  rows(kFrame);
+  EstimationPoint p;
+  const Matrix3 K0 = levelStiffness(kFrameLoad, p);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_GT(K0[static_cast<std::size_t>(4 * i)], 0.0) << i;
+    for (int j = 0; j < 3; ++j) {
+      const double k = K0[static_cast<std::size_t>(3 * i + j)];
+      const double scale = scaleOf(K0, i, j);
+      EXPECT_NEAR(k, K0[static_cast<std::size_t>(3 * j + i)], 1.0E-12 * scale) << i << "," << j;
+      EXPECT_NEAR(k, element(p.tangent, i + 1, j + 1), 5.0E-3 * scale) << i << "," << j;
+    }
+  }
+  // The freedoms of the plane are handed over in the leading places.
+  for (int i = 4; i <= 6; ++i) {
+    EXPECT_EQ(p.displacement[static_cast<std::size_t>(i - 1)], 0.0) << i;
+    EXPECT_EQ(element(p.tangent, i, i), 0.0) << i;
+  }
+  // K0⁻¹·F is the cap displacement of the analysis.
+  Matrix3 flexibility = K0;
+  ASSERT_TRUE(invertPlaneStiffness(flexibility));
+  const double translation = std::hypot(p.displacement[0], p.displacement[1]);
+  for (int i = 0; i < 3; ++i) {
+    double x = 0.0;
+    for (int j = 0; j < 3; ++j) x += flexibility[static_cast<std::size_t>(3 * i + j)] * kFrameLoad[static_cast<std::size_t>(j)];
+    const double scale = i < 2 ? translation : std::fabs(p.displacement[2]);
+    EXPECT_NEAR(x, p.displacement[static_cast<std::size_t>(i)], 5.0E-3 * scale) << i;
+  }
+}
+
+TEST_F(PlaneStiffnessTest, RowOfFourPilesGivesFourTimesTheStiffnessOfARowOfOne) {
+  // Linear rows: the secants do not depend on the load, so the same frame of four piles a row
+  // under four times the load gives four times the matrix.
+  rows(kFrame);
+  EstimationPoint one;
+  const Matrix3 K1 = levelStiffness(kFrameLoad, one);
+  for (int i = 1; i <= piles->NPILES; ++i) piles->rows[i].multiplicity = 4.0;
+  EstimationPoint four;
+  const Matrix3 K4 = levelStiffness({4.0 * kFrameLoad[0], 4.0 * kFrameLoad[1], 4.0 * kFrameLoad[2]},
+                                    four);
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      const std::size_t at = static_cast<std::size_t>(3 * i + j);
+      EXPECT_NEAR(K4[at], 4.0 * K1[at], 1.0E-9 * scaleOf(K4, i, j)) << i << "," << j;
+    }
+  }
+  // The rows' blocks show one pile: the same head axial force at four times the load.
+  ASSERT_EQ(four.piles.piles.size(), one.piles.piles.size());
+  for (std::size_t g = 0; g < one.piles.piles.size(); ++g) {
+    EXPECT_NEAR(four.piles.piles[g].headAxialForce, one.piles.piles[g].headAxialForce,
+                1.0E-6 * std::fabs(one.piles.piles[g].headAxialForce)) << g;
+  }
+}
+
+TEST_F(PlaneStiffnessTest, EquivalentStiffnessFileOfAVerticalRowLaidOutByHand) {
+  // A vertical row at the origin pushed across only: its axial head does not move, so its
+  // axial stiffness is the initial slope of the curve, 10000; every node has p/y = 1000, the
+  // Winkler modulus. A plane row writes two values on its stiffness line and one ratio a node.
+  rows({{0.0, 0.0, 0.0}});
+  EstimationPoint p;
+  p.end = EstimationEnd::Stiffness;
+  runPoint({0.0, 300.0, 0.0}, p);
+  ASSERT_TRUE(p.accepted);
+  const std::vector<std::string> f = lines(kEquivalentStiffness);
+  // Item 2, three matrix rows, then the row's block: heading lines, its stiffness line, the
+  // along-pile heading, the element length and 101 node lines.
+  ASSERT_EQ(f.size(), 1u + 3u + 3u + 1u + 1u + 101u);
+  EXPECT_EQ(f[0], "     * EQV. STIFFNESS MATRIX AT ORIGIN *");
+  // Blanks 5 and three reals (19, 5) a row.
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(f[static_cast<std::size_t>(i)].size(), 5u + 3u * 19u + 1u) << i;
+  EXPECT_EQ(f[4], "* PILE GROUP *     1");
+  EXPECT_EQ(f[5], "       * PILE TOP EQUIVALENT STIFFNESSES");
+  // Two reals (17, 8): no axial force, 10000 with 8 - 4 decimals.
+  EXPECT_EQ(f[6], "       0.00000000       10000.0000 ");
+  EXPECT_EQ(f[7], "       * EQUIVALENT STIFFNESSES ALONG PILE");
+  // Blanks 6, real (16, 8): the element length 400/100.
+  EXPECT_EQ(f[8], "      " + std::string(6, ' ') + "4.00000000 ");
+  // Node 1 at the head and node 101 at 400: blanks 6, depth (16, 8), p/y (17, 8).
+  const std::string ratio = std::string(7, ' ') + "1000.00000";
+  EXPECT_EQ(f[9], "      " + std::string(6, ' ') + "0.00000000" + ratio + " ");
+  EXPECT_EQ(f[109], "      " + std::string(6, ' ') + "400.000000" + ratio + " ");
+  EXPECT_EQ(lines(kCaseStatusLog).back(), "    1 ANALYSIS COMPLETED");
+
+  // At the origin the vertical row's head stiffness stands as it is: the axial 10000 alone
+  // on the vertical freedom. The trace shows the row's linear model: the axial stiffness
+  // alone, then the node springs 1000 × 4 × 1/2 at the head, 1000 × 4 below it; a free-format
+  // record: the leading blank, the separating blank, then the real as 1PE22.15.
+  const Matrix3 K0 = planeStiffnessAtOrigin(*piles, p.piles, false);
+  EXPECT_NEAR(K0[0], 10000.0, 1.0E-9 * 10000.0);
+  for (std::size_t at : {1u, 2u, 3u, 6u}) EXPECT_EQ(K0[at], 0.0) << at;
+  const std::vector<std::string> trace = lines(kFlexibilityTrace);
+  ASSERT_EQ(trace.size(), 3u + 101u);
+  EXPECT_EQ(trace[0], "     NPILES=    1");
+  EXPECT_EQ(trace[1], "     PILE=    1     NNODES=  101");
+  EXPECT_EQ(trace[2], "   1.000000000000000E+04");
+  EXPECT_EQ(trace[3], "   2.000000000000000E+03");
+  EXPECT_EQ(trace[4], "   4.000000000000000E+03");
+  EXPECT_EQ(trace[103], "   2.000000000000000E+03");
+}
+
+TEST_F(PlaneStiffnessTest, FlexibilityRecordsOfARowOfFourLaidOutByHand) {
+  // 5000 down on one vertical row of four piles of axial stiffness 10000: the cap settles
+  // 0.125, a flexibility of 2.5E-5, and neither moves across nor turns. Three components a
+  // record: (5X,I5,2X,1P,7(G18.8,3X)); G18.8 shows 5000 as F14.4 and 0.125 as F14.8 followed by
+  // four blanks, 2.5E-5 outside [0.1, 1E8) as 1PE18.8, and 0 as F14.7.
+  rows({{0.0, 0.0, 0.0}});
+  piles->rows[1].multiplicity = 4.0;
+  EstimationPoint p;
+  p.end = EstimationEnd::Flexibility;
+  p.level = 3;
+  p.dof = 1;
+  runPoint({5000.0, 0.0, 0.0}, p);
+  const std::vector<std::string> a = lines(kStiffnessWorkA);
+  const std::vector<std::string> b = lines(kStiffnessWorkB);
+  ASSERT_EQ(a.size(), 1u);
+  ASSERT_EQ(b.size(), 2u);
+  const std::string level = "         3  ";
+  const std::string zero = "     0.0000000" + std::string(7, ' ');
+  EXPECT_EQ(b[0], level + "     5000.0000    " + "   " + "    0.12500000    " + "   " + zero + zero);
+  EXPECT_EQ(b[1], level + "    2.50000000E-05" + "   " + zero + zero);
+  EXPECT_EQ(a[0], b[1]);
+  EXPECT_EQ(lines(kCaseStatusLog).back(), "    1 ANALYSIS COMPLETED");
 }
 
 }  // namespace

@@ -128,8 +128,6 @@ ErrorCode rowForceAtOrigin(PileEvaluationServices& s, int g, const void* context
   const ErrorCode rc = evaluateRow(s, g, *static_cast<const Vector3*>(context), head, failureFlag);
   force = inPlace(head.fOrigin);
   if (rc != kOk) return rc;
-  // The equivalent stiffness mode of the stiffness estimation would write the row's block of
-  // the equivalent stiffness file here instead of its tables.
   if (report != nullptr) {
     Matrix6 localToGlobal{};
     reportRow(rowResultsOf(s, g, head, localToGlobal), *report);

@@ -190,17 +190,16 @@ void echoDistributedLoads(const AnalysisModel& m, const LoadCase& c) {
 constexpr int kStiffnessControlValues = 12;
 constexpr int kLevelSchemeMode = 11;
 
-// A case estimated by levels (stiffness mode 11 or more) with room for its twelve control
-// values after at least one level; any other list holds load levels only.
 // A control value that holds a count or a code, truncated toward zero; 0 when it is out of the
 // range of an integer.
 int truncatedCode(double v) {
   return v > -2147483648.0 && v < 2147483648.0 ? static_cast<int>(v) : 0;
 }
 
+// A case estimated by levels (stiffness mode 11 or more) holds its twelve control values after
+// its levels, whatever their count; the flexibility scheme's list holds load levels only.
 bool hasStiffnessControlValues(const LoadCase& c) {
-  return c.stiffnessMode() >= kLevelSchemeMode &&
-         c.nStiffnessValues() > kStiffnessControlValues;
+  return c.stiffnessMode() >= kLevelSchemeMode;
 }
 
 void writeStiffnessLevels(const LoadCase& c, int nLevels) {
@@ -272,8 +271,12 @@ void echoStiffnessData(const AnalysisModel& m, const LoadCase& c) {
     return;
   }
 
-  const int nLevels = c.nStiffnessValues() - kStiffnessControlValues;
-  const auto value = [&](int k) { return c.stiffnessValues[nLevels + k]; };
+  // A list without room for the control values (the reader refuses one) reads them as 0: the
+  // total-load basis.
+  const int u = c.nStiffnessValues();
+  const bool controls = u > kStiffnessControlValues;
+  const int nLevels = controls ? u - kStiffnessControlValues : u;
+  const auto value = [&](int k) { return controls ? c.stiffnessValues[nLevels + k] : 0.0; };
   writeRecord(kReport, "(/,5X,'* DATA FOR FOUNDATION STIFFNESS *')");
   if (value(11) == 1.0) writeRecord(kReport, "(/,5X,'- CONSIDER AXIAL LOADS IN PILES')");
   const bool totalLoad = value(1) == 0.0;

@@ -5,6 +5,7 @@
 
 #include "prepare/input_echo.h"
 #include "prepare/input_echo_test_fixture.h"
+#include "prepare/model_preparation.h"
 
 namespace tavro {
 namespace {
@@ -256,13 +257,13 @@ TEST_F(LoadEchoTest, FoundationStiffnessOnATargetOfEachDegreeOfFreedom) {
   }
 }
 
-TEST_F(LoadEchoTest, ALevelListWithoutRoomForControlValuesIsShownAsLevels) {
-  // Fourteen levels of the flexibility scheme, and twelve values of the level scheme: neither
-  // holds control values after its levels.
+TEST_F(LoadEchoTest, TheModeNotTheCountDecidesWhetherTheListHoldsControlValues) {
+  // Fourteen levels of the flexibility scheme: room for control values after two levels, yet
+  // every value is a level.
   struct Case {
     int mode, count;
   };
-  for (const Case& k : {Case{5, 14}, Case{11, 12}}) {
+  for (const Case& k : {Case{5, 14}}) {
     SCOPED_TRACE(k.mode);
     reopen();
     m.nLoadCases = 0;
@@ -276,6 +277,23 @@ TEST_F(LoadEchoTest, ALevelListWithoutRoomForControlValuesIsShownAsLevels) {
     EXPECT_EQ(rows.back(), "     " "  " + std::to_string(k.count) + "    " +
                                (k.count == 14 ? "      0.70000" : "      0.60000") + " ");
   }
+}
+
+TEST_F(LoadEchoTest, DefaultLevelsOfTheLevelSchemeAreShownOnTheTotalLoad) {
+  // No values: the ten default levels, then the control values of the total-load basis on
+  // the whole load vector. The first level is 0.1, the last log10 10.
+  LoadCase& c = addCase("DEFAULT LEVELS");
+  c.stiffnessMode() = 11;
+  prepareLoadCase(c);
+  echoLoadCase(m, 1);
+  EXPECT_EQ(block("* DATA FOR FOUNDATION STIFFNESS *", 9),
+            (Lines{"     * DATA FOR FOUNDATION STIFFNESS *", "",
+                   "     - BASED ON TOTAL APPLIED LOAD  ", "",
+                   "     * FOUNDATION STIFFNESS LOAD LEVELS *", "", "       NL       LOAD LEVEL",
+                   "     " "   1" "    " "      0.10000" " ",
+                   "     " "   2" "    " "      0.30103" " "}));
+  EXPECT_TRUE(hasLine("     " "  10" "    " "      1.00000" " "));
+  EXPECT_FALSE(hasLine("     COMPUTED FOR EQUIVALENT CONC. LOAD AT ORIGIN"));
 }
 
 TEST_F(LoadEchoTest, LoadingAndControlParametersInBothToleranceForms) {

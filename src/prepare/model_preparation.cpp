@@ -17,6 +17,9 @@ namespace tavro {
 namespace {
 
 constexpr int kDefaultStiffnessLevels = 10;
+/// Stiffness modes from this on estimate by levels, with 12 control values after the levels.
+constexpr int kLevelSchemeMode = 11;
+constexpr int kLevelSchemeControls = 12;
 
 double degreesToRadians(double degrees, double pi) { return degrees * pi / 180.0; }
 
@@ -115,6 +118,13 @@ void prepareLoadCase(LoadCase& loadCase) {
     loadCase.stiffnessValues[k] = std::log10(static_cast<double>(k));
   }
   loadCase.nStiffnessValues() = kDefaultStiffnessLevels;
+  // Estimation by levels reads its control values after the levels: here the total-load basis
+  // on the whole load vector, without axial loads in the piles, every value 0.
+  if (loadCase.stiffnessMode() < kLevelSchemeMode) return;
+  for (int k = 1; k <= kLevelSchemeControls; ++k) {
+    loadCase.stiffnessValues[kDefaultStiffnessLevels + k] = 0.0;
+  }
+  loadCase.nStiffnessValues() = kDefaultStiffnessLevels + kLevelSchemeControls;
 }
 
 void buildPileTable(AnalysisModel& m, PileTable& piles) {

@@ -100,6 +100,20 @@ TEST_F(ModelPreparationTest, StiffnessEstimationWithoutLevelsGetsTenDefaultLevel
   }
 }
 
+TEST_F(ModelPreparationTest, DefaultLevelsOfTheLevelSchemeCarryTheControlValuesOfTheTotalLoad) {
+  // The same ten levels, then twelve control values: basis 0 (total load), component switch 0
+  // (the whole vector), axial loads 0. A leftover value in a control slot is cleared.
+  LoadCase c{};
+  c.stiffnessMode() = 11;
+  c.stiffnessValues[11] = 1.0;
+  c.stiffnessValues[22] = 1.0;
+  prepareLoadCase(c);
+  ASSERT_EQ(c.nStiffnessValues(), 22);
+  EXPECT_EQ(c.stiffnessValues[1], 0.10000000149011612);
+  EXPECT_EQ(c.stiffnessValues[10], 1.0);
+  for (int k = 11; k <= 22; ++k) EXPECT_EQ(c.stiffnessValues[k], 0.0) << k;
+}
+
 TEST_F(ModelPreparationTest, PileTableWithTheCapElementInThreeDimensions) {
   PileGroup& a = addPile(6.0, -90.0, -48.0, 180.0, 80.5377);
   a.connectY = 2;
