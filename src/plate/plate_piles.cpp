@@ -5,6 +5,7 @@
 #include "group/pile_geometry.h"
 #include "plate/plate_axes.h"
 #include "plate/plate_shape.h"
+#include "report/result_tables.h"
 
 namespace tavro {
 namespace {
@@ -43,9 +44,10 @@ struct PlatePileContext {
 
 // One pile of the batch: the head displacement from the plate, the stiffness and the force,
 // kept in the pile's own row of the terms (rows are disjoint between threads). Adds nothing to
-// the sum at the origin.
+// the sum at the origin. In the reporting pass the pile writes its tables instead of forming
+// its stiffness.
 ErrorCode platePileForce(PileEvaluationServices& s, int g, const void* context, int& failureFlag,
-                         Vector6& force, const PileReportOptions*) {
+                         Vector6& force, const PileReportOptions* report) {
   force.fill(0.0);
   const PlatePileContext& c = *static_cast<const PlatePileContext*>(context);
   PlatePileTerms& t = *c.terms;
@@ -65,9 +67,17 @@ ErrorCode platePileForce(PileEvaluationServices& s, int g, const void* context, 
 
   formPileTransformation(s.piles, g, s.work.transformation);
   Matrix6 K{};
-  if (const ErrorCode rc = pileHeadStiffness(s, g, dHead, K); rc != kOk) return rc;
+  if (report == nullptr) {
+    if (const ErrorCode rc = pileHeadStiffness(s, g, dHead, K); rc != kOk) return rc;
+  }
   PileHeadState head;
   if (const ErrorCode rc = evaluatePile(s, g, dHead, head, failureFlag); rc != kOk) return rc;
+  if (report != nullptr) {
+    reportPile({g, s.piles[g], head.dGlobal, head.dLocal, head.fLocal, head.fGlobal, s.work.nodes,
+                s.work.lateral.results, s.work.lateral.iterations,
+                s.responseState.solution.movement, s.work.transformation.localToGlobal},
+               *report);
+  }
 
   const Matrix6 Kp = congruent(toHead, K);
   for (int i = 0; i < 36; ++i) t.stiffness[k][static_cast<std::size_t>(i)] = -Kp[i];
@@ -113,7 +123,8 @@ Matrix6 plateToHead(double armX) {
 }
 
 ErrorCode evaluatePlatePiles(PileEvaluationServices& s, const PlateModel& m,
-                             const std::vector<double>& total, PlatePileTerms& t) {
+                             const std::vector<double>& total, PlatePileTerms& t,
+                             const PileReportOptions* report) {
   const std::size_t rows = static_cast<std::size_t>(s.piles.NPILES) + 1;
   t.element.assign(rows, 0);
   t.op.assign(rows, PointOperator{});
@@ -129,7 +140,7 @@ ErrorCode evaluatePlatePiles(PileEvaluationServices& s, const PlateModel& m,
   }
   const PlatePileContext context{&m, &total, &t};
   Vector6 unused{};
-  return sumOriginForces(s, platePileForce, &context, unused);
+  return sumOriginForces(s, platePileForce, &context, unused, report);
 }
 
 void addPlatePileTerms(const PlatePileTerms& t, int e, ElementSystem& sys) {

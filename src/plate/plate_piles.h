@@ -45,9 +45,11 @@ struct PlatePileTerms {
 /// plate displacement `total` (6 per node): its stiffness by pileHeadStiffness and its force by
 /// evaluatePile at the head. The piles go through the evaluation threads and are gathered in
 /// pile order. Returns the first nonzero code of a pile; a pile that does not close sets the
-/// failure flag of `s.work`.
+/// failure flag of `s.work`. With `report` (the reporting pass) every pile writes its tables
+/// and no stiffness is formed.
 ErrorCode evaluatePlatePiles(PileEvaluationServices& s, const PlateModel& m,
-                             const std::vector<double>& total, PlatePileTerms& t);
+                             const std::vector<double>& total, PlatePileTerms& t,
+                             const PileReportOptions* report = nullptr);
 
 /// Adds the terms of the piles whose point lies in element `e`: K += Bᵀ·(−K_p)·B and
 /// r += Bᵀ·F_p.
