@@ -12,6 +12,7 @@
 #include "protocol/run_files.h"
 #include "protocol/status.h"
 #include "report/curve_data_file.h"
+#include "plate/flexible_cap.h"
 #include "report/printed_py_curves.h"
 #include "report/row_tables.h"
 #include "soil/soil_profile.h"
@@ -33,6 +34,12 @@ ErrorCode planeCapSolver(const CapAnalysis& a) {
   return solvePlaneCap(a.model, a.piles, a.pileLoads, a.kind == kCombinationAnalysis, a.number,
                        {a.capLoad[0], a.capLoad[1], a.capLoad[2]}, a.recorder,
                        echo ? a.savedPrintPyCurvesOn : 0);
+}
+
+// The cap of a three-dimensional run as a plate on the piles.
+ErrorCode flexibleCapSolver(const CapAnalysis& a) {
+  return runFlexibleCap(a.model, a.piles, a.pileLoads, a.kind == kCombinationAnalysis, a.number,
+                        a.capLoad, a.recorder);
 }
 
 const EnvelopeOptions& envelopeOptionsOf(const AnalysisModel& m, EnvelopeKind kind) {
@@ -89,18 +96,10 @@ ErrorCode curveDataFile(AnalysisModel& m, const PileTable& piles) {
   return writeCurveDataSections({m, piles, soilProfile(), sectionProperties()}, *w);
 }
 
-// ---- The pieces this version does not have yet ----------------------------------------------
-
-ErrorCode notAvailable(std::string_view piece) {
-  setErrorDetail(piece);
-  return kNotAvailable;
-}
-
-ErrorCode noFlexibleCap(const CapAnalysis&) { return notAvailable("FLEXIBLE PILE CAP"); }
 constexpr AnalysisSeams kSeamsOfThisVersion = {
     rigidCapSolver,
     planeCapSolver,
-    noFlexibleCap,
+    flexibleCapSolver,
     estimateCapStiffness,
     resetEnvelopeStore,
     {recordEnvelopeOrigin, recordEnvelopePile},

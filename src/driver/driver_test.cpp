@@ -588,7 +588,6 @@ TEST_F(DriverTest, PiecesThatAreNotInThisVersionStopTheRunAndNameThemselves) {
     int curveDataFileOn;
   };
   const Case cases[] = {
-      {"FLEXIBLE PILE CAP", 3, 1, 0, 0, 0},
       // The estimation of a plane cap waits for the plane cap solver.
       {"PILE CAP STIFFNESS ESTIMATION", 2, 0, 1, 0, 0},
   };
