@@ -14,34 +14,7 @@
 namespace tavro::testing {
 namespace {
 
-constexpr int kListing = 60, kStepData = 61, kLog = 62;
-
-class PlateCapTest : public PlatePilesTest {
- protected:
-  void SetUp() override {
-    PlatePilesTest::SetUp();
-    for (int channel : {kListing, kStepData, kLog}) {
-      ASSERT_TRUE(openChannel(channel, dir.file(std::to_string(channel)), OpenMode::TextOutput));
-    }
-  }
-
-  ErrorCode solveCap(const PlateModel& plate, const Vector6& load, CapSolution& out,
-                     PlateCapResult& result) {
-    resetPileEvaluationWork(*work);
-    PileEvaluationServices s = services();
-    const PlateChannels ch{kListing, kStepData, kLog, 0, 0};
-    return solvePlateCap(s, plate, ch, {false, 1, 1, load}, out, result);
-  }
-
-  /// The lines of `channel` that start with `prefix`.
-  std::vector<std::string> linesStarting(int channel, const std::string& prefix) {
-    std::vector<std::string> out;
-    for (const std::string& line : lines(channel)) {
-      if (line.rfind(prefix, 0) == 0) out.push_back(line);
-    }
-    return out;
-  }
-};
+using PlateCapTest = PlateCapTestBase;
 
 struct IncrementCase {
   const char* name;

@@ -9,6 +9,7 @@
 
 #include "group/cap_test_fixture.h"
 #include "plate/plate_axes.h"
+#include "plate/plate_cap.h"
 #include "plate/plate_piles.h"
 #include "plate/plate_solution.h"
 #include "plate/plate_test_fixture.h"
@@ -97,6 +98,36 @@ class PlatePilesTest : public CapEquilibriumTest {
     int flag = 0;
     EXPECT_EQ(evaluatePile(s, g, dHead, head, flag), kOk);
     return head.fGlobal;
+  }
+};
+
+inline constexpr int kListing = 60, kStepData = 61, kLog = 62;
+
+/// The same with the plate channels of a flexible cap open in the temporary directory.
+class PlateCapTestBase : public PlatePilesTest {
+ protected:
+  void SetUp() override {
+    PlatePilesTest::SetUp();
+    for (int channel : {kListing, kStepData, kLog}) {
+      ASSERT_TRUE(openChannel(channel, dir.file(std::to_string(channel)), OpenMode::TextOutput));
+    }
+  }
+
+  ErrorCode solveCap(const PlateModel& plate, const Vector6& load, CapSolution& out,
+                     PlateCapResult& result) {
+    resetPileEvaluationWork(*work);
+    PileEvaluationServices s = services();
+    const PlateChannels ch{kListing, kStepData, kLog, 0, 0};
+    return solvePlateCap(s, plate, ch, {false, 1, 1, load}, out, result);
+  }
+
+  /// The lines of `channel` that start with `prefix`.
+  std::vector<std::string> linesStarting(int channel, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines(channel)) {
+      if (line.rfind(prefix, 0) == 0) out.push_back(line);
+    }
+    return out;
   }
 };
 
