@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,75 @@ TEST(FlexibleCapExample, EveryAnalysisRunsToTheEndOnThePlateThroughTheCommand) {
   // The input's user input is left as it was.
   EXPECT_EQ(testing::readFile(file(".inp")),
             testing::readFile((example / "flexible_cap_3d.inp").string()));
+}
+
+std::vector<double> numbers(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<double> v;
+  for (double x; in >> x;) v.push_back(x);
+  return v;
+}
+
+TEST(FlexibleCapExample, ModelFilesGoBesideTheReportAndLeaveTheInputAlone) {
+  testing::TempDir dir{true};
+  const fs::path example = fs::path(TAVRO_SOURCE_DIR) / "examples" / "flexible_cap_3d";
+  std::string input = testing::readFile((example / "flexible_cap_3d.inp").string());
+  const std::string optionOne = "1 3 0 1 0 ";
+  ASSERT_EQ(input.find(optionOne), input.find("A - CONTROL PARAMETERS\n") + 23);
+  input.replace(input.find(optionOne), optionOne.size(), "1 3 0 2 0 ");
+  testing::writeFile(dir.file("cap.inp"), input);
+  const std::string command = "cd '" + dir.path().string() + "' && '" +
+                              std::string(TAVRO_BINARY_DIR) +
+                              "/tavro' run cap.inp --quiet >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  EXPECT_EQ(testing::readFile(dir.file("cap.inp")), input);
+  EXPECT_FALSE(fs::exists(dir.file("cap.deck")));
+  const std::string statusFile = testing::readFile(dir.file("cap.status"));
+  EXPECT_NE(statusFile.find(dir.file("cap.fcm")), std::string::npos) << statusFile;
+  EXPECT_NE(statusFile.find(dir.file("cap.fck")), std::string::npos);
+
+  // The numeric model file of the combination, the last analysis: 121 nodes, 32 elements of
+  // 8 nodes, one load record per load and six pile records.
+  const std::vector<std::string> numeric = testing::readLines(dir.file("cap.fcm"));
+  ASSERT_GE(numeric.size(), 3u);
+  EXPECT_EQ(numeric[0], " TEST OF TAVRO5_FC");
+  const std::vector<double> control = numbers(numeric[1]);
+  ASSERT_EQ(control.size(), 16u);
+  EXPECT_EQ(control[0], 121);
+  EXPECT_EQ(control[1], 32);
+  EXPECT_EQ(control[3], 8);
+  EXPECT_EQ(control[14], 6);
+  const std::size_t loads = static_cast<std::size_t>(control[10]);
+  ASSERT_EQ(numeric.size(), 3 + 32 + 121 + 1 + loads + 6);
+  // Pile records: head, direction cosines of the axis from the batter, fixed heads.
+  const double pi = 3.141592653589793, beta = 80.5377 * pi / 180.0;
+  struct Pile {
+    double y, z, alphaDegrees, betaRadians;
+  };
+  const Pile piles[] = {{-90.0, -48.0, 180.0, beta}, {0.0, -48.0, 0.0, pi / 2}};
+  for (std::size_t k = 0; k < 2; ++k) {
+    const std::vector<double> r = numbers(numeric[numeric.size() - 6 + k]);
+    ASSERT_EQ(r.size(), 9u);
+    const Pile& p = piles[k];
+    const double alpha = p.alphaDegrees * pi / 180.0;
+    const double expected[9] = {0.0,
+                                p.y,
+                                p.z,
+                                std::fabs(std::sin(p.betaRadians)),
+                                std::fabs(std::cos(alpha) * std::cos(p.betaRadians)),
+                                0.0,
+                                1.0,
+                                1.0,
+                                1.0};
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(r[i], expected[i], 1e-4) << "pile " << k + 1 << " " << i;
+  }
+  const std::vector<std::string> keyword = testing::readLines(dir.file("cap.fck"));
+  ASSERT_FALSE(keyword.empty());
+  EXPECT_EQ(keyword.front(), " TAVRO5_FC");
+  EXPECT_EQ(keyword.back(), " END_DATA");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "plate/flexible_cap.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -26,7 +27,7 @@ constexpr int kPlateDeckChannel = 40;
 constexpr double kNoTorque = 1.0e-10;
 
 // The "Names.dat" lines the relay hands on after the deck: report, summary, plot data file.
-constexpr int kReportLine = 6, kSummaryLine = 7, kPlotLine = 8, kStatusLine = 9;
+constexpr int kInputLine = 5, kReportLine = 6, kSummaryLine = 7, kPlotLine = 8, kStatusLine = 9;
 
 std::string relayRecord(const std::string& name) {
   std::string r = name;
@@ -34,7 +35,110 @@ std::string relayRecord(const std::string& name) {
   return r;
 }
 
+// The load records of the model files: the point (X, Y, Z) and the six global components,
+// the torque about X left out at the origin and given by tangential forces around it.
+std::vector<std::array<double, 9>> modelLoadRecords(const PlateModel& p) {
+  std::vector<std::array<double, 9>> records;
+  for (const PlatePointRecord& r : p.concentratedLoads) {
+    const Vector6 f = toGlobal(r.values);
+    records.push_back({0.0, r.y, r.x, f[0], f[1], f[2], f[3], f[4], f[5]});
+  }
+  return records;
+}
+
+// The pile records: head X, Y, Z, the direction cosines of the axis (X, Y, Z; below 1e-10
+// written as 0), then 0.0 three times for a pinned head and 1.0 otherwise.
+std::vector<std::array<double, 9>> modelPileRecords(const PileTable& piles) {
+  std::vector<std::array<double, 9>> records;
+  auto cut = [](double v) { return std::fabs(v) < 1.0e-10 ? 0.0 : std::fabs(v); };
+  for (int g = 1; g <= piles.NPILES; ++g) {
+    const PileTableRow& r = piles[g];
+    const double fixity = r.connectY == kPinnedHead ? 0.0 : 1.0;
+    records.push_back({r.x, r.y, r.z, cut(std::sin(r.beta)),
+                       cut(std::cos(r.alpha) * std::cos(r.beta)),
+                       cut(std::sin(r.alpha) * std::cos(r.beta)), fixity, fixity, fixity});
+  }
+  return records;
+}
+
 }  // namespace
+
+ErrorCode writeCapModelFiles(const AnalysisModel& m, const PileTable& piles, const Vector6& F,
+                             const std::string& numericPath, const std::string& keywordPath) {
+  const PlateModel p = capPlateModel(m, piles, inputCapWidth(m), F);
+  const CurrentAnalysis& cur = m.current;
+  const std::vector<std::array<double, 9>> loads = modelLoadRecords(p);
+  const std::vector<std::array<double, 9>> pileRecords = modelPileRecords(piles);
+  auto element = [&](int e) { return p.elements[static_cast<std::size_t>(e)].nodes; };
+  auto node = [&](int n) { return p.nodes[static_cast<std::size_t>(n)]; };
+
+  if (!openChannel(kPlateDeckChannel, numericPath, OpenMode::TextOutput)) {
+    setErrorDetail(numericPath);
+    return kFileOpenError;
+  }
+  const int c = kPlateDeckChannel;
+  writeFree(c, "TEST OF TAVRO5_FC");
+  writeRecord(c, "(20I8)", p.control.NPOIN, p.control.NELEM, 1, 8, 2, 0, 0, 0, 0, 0,
+              p.control.NCLOD, 0, 0, 0, piles.NPILES, 1);
+  const char* stepping = "(4F10.4,I10,E13.5)";
+  writeRecord(c, stepping, cur.incrementFactor, 0.0, 1.0, cur.minimumIncrementFactor,
+              cur.maxFoundationIterations, cur.capTolerance);
+  for (int e = 1; e <= p.control.NELEM; ++e) {
+    const auto n = element(e);
+    writeRecord(c, "(20I8)", e, e, 1, n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]);
+  }
+  for (int n = 1; n <= p.control.NPOIN; ++n) {
+    writeRecord(c, "(2I8,3F12.4)", n, n, 0.0, node(n).y, node(n).x);
+  }
+  writeRecord(c, "(I8,3E13.5)", 1, m.cap.capModulus, m.cap.capPoissonRatio, m.cap.capThickness);
+  for (const auto& r : loads) {
+    writeRecord(c, "(10E13.5)", r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8]);
+  }
+  for (const auto& r : pileRecords) {
+    writeRecord(c, "(10E13.5)", r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8]);
+  }
+  closeChannel(c);
+
+  if (!openChannel(kPlateDeckChannel, keywordPath, OpenMode::TextOutput)) {
+    setErrorDetail(keywordPath);
+    return kFileOpenError;
+  }
+  for (const char* text : {"TAVRO5_FC", "TITLE", "TEST OF TAVRO5_FC", "ELEMENT_DATA",
+                           "QUAD8  REDUCED_INTEGRATION"}) {
+    writeFree(c, text);
+  }
+  for (int e = 1; e <= p.control.NELEM; ++e) {
+    const auto n = element(e);
+    writeRecord(c, "('*',20I8)", e, 1, n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]);
+  }
+  writeFree(c, "END_ELEMENT_DATA");
+  writeFree(c, "NODE_DATA");
+  for (int n = 1; n <= p.control.NPOIN; ++n) {
+    writeRecord(c, "('*',I8,3F12.4)", n, 0.0, node(n).y, node(n).x);
+  }
+  writeFree(c, "END_NODE_DATA");
+  writeFree(c, "MATERIAL_DATA");
+  writeRecord(c, "('*','    ALL',3E13.5)", m.cap.capModulus, m.cap.capPoissonRatio,
+              m.cap.capThickness);
+  writeFree(c, "END_MATERIAL_DATA");
+  writeFree(c, "CONCENTRATED_LOAD_DATA");
+  for (const auto& r : loads) {
+    writeRecord(c, "('*',10E13.5)", r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8]);
+  }
+  writeFree(c, "END_CONCENTRATED_LOAD_DATA");
+  writeFree(c, "TOTAL_CONCENTRATED_STIFFNESS_DATA");
+  for (const auto& r : pileRecords) {
+    writeRecord(c, "('*',10E13.5)", r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8]);
+  }
+  writeFree(c, "END_TOTAL_CONCENTRATED_STIFFNESS_DATA");
+  writeFree(c, "TIME_STEPPING_DATA");
+  writeRecord(c, stepping, cur.incrementFactor, 0.0, 1.0, cur.minimumIncrementFactor,
+              cur.maxFoundationIterations, cur.capTolerance);
+  writeFree(c, "END_TIME_STEPPING_DATA");
+  writeFree(c, "END_DATA");
+  closeChannel(c);
+  return kOk;
+}
 
 double inputCapWidth(const AnalysisModel& m) {
   const double diagonal = m.cap.capWidth, length = m.cap.capLength;
@@ -148,6 +252,17 @@ ErrorCode runFlexibleCap(AnalysisModel& m, const PileTable& piles, const PileLoa
       !(width > 0.0)) {
     setErrorDetail("FLEXIBLE CAP: MESH DIVISIONS AND CAP LENGTH AND WIDTH MUST BE ABOVE 0");
     return kRangeError;
+  }
+  if (m.control.flexibleCapOption == 2) {
+    // The model files go beside the report, never over the user's input or status file.
+    if (const ErrorCode rc = writeNameRelay(runFiles().names[kInputLine]); rc != kOk) return rc;
+    const std::string numeric = besideReport(".fcm"), keyword = besideReport(".fck");
+    if (const ErrorCode rc = writeCapModelFiles(m, piles, F, numeric, keyword); rc != kOk) {
+      return rc;
+    }
+    writeRecord(kStatusFile, "(5X,'FLEXIBLE CAP MODEL FILES: ',A)", numeric);
+    writeRecord(kStatusFile, "(5X,'                           ',A)", keyword);
+    return kOk;
   }
   int smallest = 0;
   for (int i = 1; i <= m.nPileProperties; ++i) {

@@ -36,8 +36,15 @@ std::string besideReport(const std::string& ext);
 /// data file, each padded to 75 characters and never cut.
 ErrorCode writeNameRelay(const std::string& deckPath);
 
+/// The cap's model files of mode 2 for the load F at the origin: the numeric model file at
+/// `numericPath` and the keyword model file at `keywordPath`, in global axes (X, Y, Z).
+ErrorCode writeCapModelFiles(const AnalysisModel& m, const PileTable& piles, const Vector6& F,
+                             const std::string& numericPath, const std::string& keywordPath);
+
 /// The flexible cap of one case or combination with the equivalent load F at the origin:
-/// mode 1 generates, writes, reads back and solves the plate on the piles. Returns 0, 4 on a
+/// mode 1 generates, writes, reads back and solves the plate on the piles; mode 2 writes the
+/// model files beside the report (".fcm", ".fck"), names them in the runtime status file and
+/// solves nothing. Returns 0, 4 on a
 /// stop request, 105 for a mesh that cannot be made or a pile head outside it, 108 for a plate
 /// that cannot be solved, or the code of a pile evaluation.
 ErrorCode runFlexibleCap(AnalysisModel& m, const PileTable& piles, const PileLoads& loads,
