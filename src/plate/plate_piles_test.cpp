@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "plate/flexible_cap.h"
 #include "plate/plate_axes.h"
 #include "plate/plate_pile_fixture.h"
 #include "plate/plate_solution.h"
@@ -69,6 +70,36 @@ TEST_F(PlatePilesTest, VeryStiffPlateGivesTheRigidCapDisplacementAndPileForces) 
       for (int a = 3; a < 6; ++a) {
         EXPECT_NEAR(got[a], expected[a], 0.01 * moment + 0.01 * force) << "pile " << g;
       }
+    }
+  }
+}
+
+TEST_F(PlatePilesTest, VeryStiffGeneratedCapTwistsItsPilesAsTheRigidCapUnderATorque) {
+  // The torque about the vertical axis reaches the piles through the plate's membrane: each
+  // pile twists by the membrane rotation at its head and moves sideways with the plate.
+  squareGroup();
+  const Vector6 load = {5000.0, 0, 0, 60000.0, 0, 0};
+  CapSolution rigid{};
+  ASSERT_EQ(solve(load, rigid), kOk);
+  ASSERT_EQ(rigid.outcome, CapOutcome::Completed);
+  PileCap& cap = m->cap;
+  cap.capLength = cap.capWidth = 90.0;
+  cap.capThickness = 24.0;
+  cap.meshDivisionsY = cap.meshDivisionsZ = 4;
+  cap.capModulus = 3.6e9;
+  cap.capPoissonRatio = 0.2;
+  const PlateModel plate = capPlateModel(*m, *piles, 90.0, load);
+  PlateState st;
+  PlatePileTerms terms;
+  ASSERT_EQ(solvePlate(plate, st, terms), kOk);
+  for (int g = 1; g <= piles->NPILES; ++g) {
+    const Vector6 expected = rigidHeadForce(g, rigid.displacement);
+    const Vector6& got = terms.headForce[static_cast<std::size_t>(g)];
+    const double force = largest(expected, 0, 3), moment = largest(expected, 3, 6);
+    ASSERT_GT(std::fabs(expected[3]), 0.0);
+    for (int a = 0; a < 3; ++a) EXPECT_NEAR(got[a], expected[a], 0.01 * force) << "pile " << g;
+    for (int a = 3; a < 6; ++a) {
+      EXPECT_NEAR(got[a], expected[a], 0.01 * moment) << "pile " << g << " component " << a;
     }
   }
 }
