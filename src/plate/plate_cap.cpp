@@ -140,6 +140,11 @@ ErrorCode solvePlateCap(PileEvaluationServices& s, const PlateModel& m, const Pl
   if (reportsResults(outcome)) {
     if (outcome == CapOutcome::Partial) writePartialLoadWarning(st.lastConvergedFactor);
     writeOutcome(outcome, st.lastConvergedFactor);
+    if (c.recorder != nullptr) {
+      Vector6 F{};
+      for (int i = 0; i < 6; ++i) F[i] = st.lastConvergedFactor * st.total[i];
+      c.recorder->atOrigin(F, st.converged);
+    }
     // The reporting pass of the piles at the final displacement.
     PileReportOptions options = reportOptionsOf(s.model, c.combination, c.number);
     options.recorder = c.recorder;
