@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "plate/plate_pile_fixture.h"
+#include "report/result_tables.h"
 
 namespace tavro::testing {
 namespace {
@@ -97,6 +99,47 @@ TEST_F(PlateCapTest, PileThatDoesNotCloseHalvesTheIncrementUntilItIsBelowTheMini
   EXPECT_TRUE(linesStarting(kListing, "   STEP =").empty());
   EXPECT_EQ(lines(kStepData), std::vector<std::string>{"END_STEP_DATA"});
   EXPECT_EQ(text(kResultIndex).find("* PILE GROUP *"), std::string::npos);
+}
+
+// What a recorder of the envelopes was given.
+struct Recorded {
+  int origins = 0;
+  Vector6 F{}, D{};
+  std::vector<int> piles;
+};
+Recorded recorded;
+
+TEST_F(PlateCapTest, EnvelopesAreGivenTheLoadAndDisplacementAtTheOriginAndEveryPile) {
+  squareGroup();
+  m->current.incrementFactor = 0.5;
+  const Vector6 load = {8000.0, 1000.0, 0, 0, 0, 0};
+  const PlateModel plate = capPlate(90.0, 90.0, 4, 4, {3.6e6, 0.2, 24.0}, load);
+  recorded = {};
+  const ResultRecorder recorder{
+      [](const Vector6& F, const Vector6& D) {
+        ++recorded.origins;
+        recorded.F = F;
+        recorded.D = D;
+      },
+      [](const PileResults& r) { recorded.piles.push_back(r.group); }};
+  resetPileEvaluationWork(*work);
+  PileEvaluationServices s = services();
+  const PlateChannels ch{kListing, kStepData, kLog, 0, 0};
+  CapSolution out{};
+  PlateCapResult result;
+  ASSERT_EQ(solvePlateCap(s, plate, ch, {false, 1, 1, load, &recorder}, out, result), kOk);
+  ASSERT_EQ(out.outcome, CapOutcome::Completed);
+  EXPECT_EQ(recorded.origins, 1);
+  EXPECT_EQ(recorded.F, load);
+  // The plate's displacement at the origin node, in global axes.
+  const int origin = nodeAt(plate, 0.0, 0.0);
+  const Vector6 plateOrigin = toGlobal(nodeDisplacement(result.state, origin));
+  ASSERT_GT(std::fabs(plateOrigin[0]), 0.0);
+  for (int a : {0, 1, 2}) EXPECT_DOUBLE_EQ(recorded.D[a], plateOrigin[a]) << a;
+  // Once per pile; the piles may report on the evaluation threads in any order, each to its
+  // own row of the envelopes.
+  std::sort(recorded.piles.begin(), recorded.piles.end());
+  EXPECT_EQ(recorded.piles, (std::vector<int>{1, 2, 3, 4}));
 }
 
 }  // namespace
