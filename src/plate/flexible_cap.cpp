@@ -264,6 +264,15 @@ ErrorCode runFlexibleCap(AnalysisModel& m, const PileTable& piles, const PileLoa
     writeRecord(kStatusFile, "(5X,'                           ',A)", keyword);
     return kOk;
   }
+  // Every pile head must lie on the plate: a pile left out would carry nothing.
+  const PlateModel generated = capPlateModel(m, piles, width, F);
+  for (int g = 1; g <= piles.NPILES; ++g) {
+    if (generated.pilePoints[static_cast<std::size_t>(g - 1)].element == 0) {
+      setErrorDetail("FLEXIBLE CAP: THE HEAD OF PILE " + std::to_string(g) +
+                     " LIES OUTSIDE THE CAP MESH");
+      return kRangeError;
+    }
+  }
   int smallest = 0;
   for (int i = 1; i <= m.nPileProperties; ++i) {
     const int n = m.pileProperties[i].increments;
@@ -279,14 +288,6 @@ ErrorCode runFlexibleCap(AnalysisModel& m, const PileTable& piles, const PileLoa
   // The deck: generated, written beside the report for the engineer, and read back.
   const std::string deckPath = besideReport(".deck");
   if (const ErrorCode rc = writeNameRelay(deckPath); rc != kOk) return rc;
-  const PlateModel generated = capPlateModel(m, piles, width, F);
-  for (int g = 1; g <= piles.NPILES; ++g) {
-    if (generated.pilePoints[static_cast<std::size_t>(g - 1)].element == 0) {
-      setErrorDetail("FLEXIBLE CAP: THE HEAD OF PILE " + std::to_string(g) +
-                     " LIES OUTSIDE THE CAP MESH");
-      return kRangeError;
-    }
-  }
   if (!openChannel(kPlateDeckChannel, deckPath, OpenMode::TextOutput)) {
     setErrorDetail(deckPath);
     return kFileOpenError;

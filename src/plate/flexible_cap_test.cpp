@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -154,6 +155,58 @@ TEST_F(ThinCapTest, CornerPilesOfAThinCapCarryLessOfACentralLoadThanTheMiddlePil
       EXPECT_NEAR(corner, middle, 0.01 * middle);
     }
   }
+}
+
+}  // namespace
+}  // namespace tavro::testing
+
+namespace tavro::testing {
+namespace {
+
+TEST(RunFlexibleCap, ACapThatCannotBeMeshedOrAPileOffItStopsBeforeAnyFileIsWritten) {
+  struct Case {
+    const char* name;
+    CapPlan plan;
+    double pileY;  // of the second of two piles
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"no divisions along Y", {40.0, 20.0, 0, 2, 0.0, 0.0}, 10.0,
+       "FLEXIBLE CAP: MESH DIVISIONS AND CAP LENGTH AND WIDTH MUST BE ABOVE 0"},
+      {"negative divisions along Z", {40.0, 20.0, 2, -1, 0.0, 0.0}, 10.0,
+       "FLEXIBLE CAP: MESH DIVISIONS AND CAP LENGTH AND WIDTH MUST BE ABOVE 0"},
+      {"no length", {0.0, 20.0, 2, 2, 0.0, 0.0}, 10.0,
+       "FLEXIBLE CAP: MESH DIVISIONS AND CAP LENGTH AND WIDTH MUST BE ABOVE 0"},
+      {"no width", {40.0, 0.0, 2, 2, 0.0, 0.0}, 10.0,
+       "FLEXIBLE CAP: MESH DIVISIONS AND CAP LENGTH AND WIDTH MUST BE ABOVE 0"},
+      {"a pile beyond the cap's end", {40.0, 20.0, 2, 2, 0.0, 0.0}, 25.0,
+       "FLEXIBLE CAP: THE HEAD OF PILE 2 LIES OUTSIDE THE CAP MESH"},
+      {"a pile off the shifted mesh", {40.0, 20.0, 2, 2, 12.0, 0.0}, -10.0,
+       "FLEXIBLE CAP: THE HEAD OF PILE 2 LIES OUTSIDE THE CAP MESH"},
+  };
+  TempDir dir;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto m = capModel(c.plan);
+    m->control.flexibleCapOption = 1;
+    // The model holds the cap diagonal in the width, as after the preparation.
+    m->cap.capWidth = std::sqrt(c.plan.length * c.plan.length + c.plan.width * c.plan.width);
+    auto piles = std::make_unique<PileTable>();
+    piles->NPILES = 2;
+    piles->rows[1] = {};
+    piles->rows[2] = {};
+    piles->rows[2].y = c.pileY;
+    auto loads = std::make_unique<PileLoads>();
+    clearErrorDetail();
+    EXPECT_EQ(runFlexibleCap(*m, *piles, *loads, false, 1, {1000.0, 0, 0, 0, 0, 0}, nullptr),
+              kRangeError);
+    EXPECT_EQ(errorDetail(), c.detail);
+    EXPECT_FALSE(std::filesystem::exists("gslab.dat"));
+  }
+  std::filesystem::current_path(before);
+  clearErrorDetail();
 }
 
 }  // namespace
