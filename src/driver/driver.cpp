@@ -295,7 +295,15 @@ ErrorCode analyse(Driver& d, const LoopTexts& t, int i) {
                              !d.analysed};
   d.analysed = true;
   const CapSolver solve = capSolverOf(m, d.seams);
-  if (m.current.stiffnessMode >= 1) return d.seams.estimateCapStiffness(analysis, solve);
+  if (m.current.stiffnessMode >= 1) {
+    // The estimation reads a rigid cap's displacement and tangent at the origin, which a plate
+    // does not have.
+    if (d.ndof == 6 && m.control.flexibleCapOption > 0) {
+      setErrorDetail("PILE CAP STIFFNESS ESTIMATION ON A FLEXIBLE CAP");
+      return kNotAvailable;
+    }
+    return d.seams.estimateCapStiffness(analysis, solve);
+  }
 
   writeRecord(kCaseStatusLog, kTotalLoad);
   if (t.kind == kCombinationAnalysis) return solve(analysis);

@@ -588,6 +588,7 @@ TEST_F(DriverTest, PiecesThatAreNotInThisVersionStopTheRunAndNameThemselves) {
     int curveDataFileOn;
   };
   const Case cases[] = {
+      {"PILE CAP STIFFNESS ESTIMATION ON A FLEXIBLE CAP", 3, 1, 1, 0, 0},
       // The estimation of a plane cap waits for the plane cap solver.
       {"PILE CAP STIFFNESS ESTIMATION", 2, 0, 1, 0, 0},
   };
