@@ -12,6 +12,7 @@
 #include "protocol/run_files.h"
 #include "protocol/status.h"
 #include "report/curve_data_file.h"
+#include "plate/flexible_cap.h"
 #include "report/printed_py_curves.h"
 #include "report/row_tables.h"
 #include "report/result_collector.h"
@@ -34,6 +35,12 @@ ErrorCode planeCapSolver(const CapAnalysis& a) {
   return solvePlaneCap(a.model, a.piles, a.pileLoads, a.kind == kCombinationAnalysis, a.number,
                        {a.capLoad[0], a.capLoad[1], a.capLoad[2]}, a.recorder,
                        echo ? a.savedPrintPyCurvesOn : 0, a.estimation);
+}
+
+// The cap of a three-dimensional run as a plate on the piles.
+ErrorCode flexibleCapSolver(const CapAnalysis& a) {
+  return runFlexibleCap(a.model, a.piles, a.pileLoads, a.kind == kCombinationAnalysis, a.number,
+                        a.capLoad, a.recorder);
 }
 
 const EnvelopeOptions& envelopeOptionsOf(const AnalysisModel& m, EnvelopeKind kind) {
@@ -91,18 +98,10 @@ ErrorCode curveDataFile(AnalysisModel& m, const PileTable& piles) {
   return writeCurveDataSections({m, piles, soilProfile(), sectionProperties()}, *w);
 }
 
-// ---- The pieces this version does not have yet ----------------------------------------------
-
-ErrorCode notAvailable(std::string_view piece) {
-  setErrorDetail(piece);
-  return kNotAvailable;
-}
-
-ErrorCode noFlexibleCap(const CapAnalysis&) { return notAvailable("FLEXIBLE PILE CAP"); }
 constexpr AnalysisSeams kSeamsOfThisVersion = {
     rigidCapSolver,
     planeCapSolver,
-    noFlexibleCap,
+    flexibleCapSolver,
     estimateCapStiffness,
     resetEnvelopeStore,
     {recordEnvelopeOrigin, recordEnvelopePile},
@@ -303,7 +302,15 @@ ErrorCode analyse(Driver& d, const LoopTexts& t, int i) {
                              !d.analysed};
   d.analysed = true;
   const CapSolver solve = capSolverOf(m, d.seams);
-  if (m.current.stiffnessMode >= 1) return d.seams.estimateCapStiffness(analysis, solve);
+  if (m.current.stiffnessMode >= 1) {
+    // The estimation reads a rigid cap's displacement and tangent at the origin, which a plate
+    // does not have.
+    if (d.ndof == 6 && m.control.flexibleCapOption > 0) {
+      setErrorDetail("PILE CAP STIFFNESS ESTIMATION ON A FLEXIBLE CAP");
+      return kNotAvailable;
+    }
+    return d.seams.estimateCapStiffness(analysis, solve);
+  }
 
   writeRecord(kCaseStatusLog, kTotalLoad);
   if (t.kind == kCombinationAnalysis) return solve(analysis);

@@ -588,7 +588,7 @@ TEST_F(DriverTest, PiecesThatAreNotInThisVersionStopTheRunAndNameThemselves) {
     int curveDataFileOn;
   };
   const Case cases[] = {
-      {"FLEXIBLE PILE CAP", 3, 1, 0, 0, 0},
+      {"PILE CAP STIFFNESS ESTIMATION ON A FLEXIBLE CAP", 3, 1, 1, 0, 0},
   };
   for (const Case& c : cases) {
     clearErrorDetail();

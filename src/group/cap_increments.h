@@ -46,6 +46,9 @@ struct CaseState {
   Vector6 convergedFactorD{};
   Vector6 convergedFactorF{};
   Matrix6 tangent{};  // K of the last iteration that formed one
+  // The unknowns of a cap that is not a rigid body (the plate of a flexible cap), which its
+  // iteration keeps; D then holds the displacement at the origin.
+  void* solverState = nullptr;
 };
 
 enum class IterationResult { Converged, NotConverged, Forced };

@@ -542,6 +542,7 @@ ErrorCode InputReader::readCap() {
                 cap.capThickness)) {
     return readFailed();
   }
+  const int sizeLine = lastLine();
   if (!(cap.capThickness >= 0.0)) {
     if (ErrorCode rc = realOutOfRange(lastLine(), "capThickness", cap.capThickness, "0 or more");
         rc != kOk) {
@@ -560,6 +561,22 @@ ErrorCode InputReader::readCap() {
                   cap.meshDivisionsY, "meshDivisionsZ", cap.meshDivisionsZ, "capModulus",
                   cap.capModulus, "capPoissonRatio", cap.capPoissonRatio)) {
       return readFailed();
+    }
+    // A flexible cap is meshed over its plan: it needs a size and divisions in both directions.
+    const int meshLine = lastLine();
+    for (const auto& [field, value] : {std::pair<const char*, double>{"capLength", cap.capLength},
+                                       {"capWidth", cap.capWidth}}) {
+      if (value > 0.0) continue;
+      if (ErrorCode rc = realOutOfRange(sizeLine, field, value, "above 0 with a flexible cap");
+          rc != kOk) {
+        return rc;
+      }
+    }
+    for (const auto& [field, value] : {std::pair<const char*, int>{"meshDivisionsY",
+                                                                  cap.meshDivisionsY},
+                                       {"meshDivisionsZ", cap.meshDivisionsZ}}) {
+      if (value >= 1) continue;
+      if (ErrorCode rc = outOfRange(meshLine, field, value, "1 or more"); rc != kOk) return rc;
     }
   }
   return kOk;

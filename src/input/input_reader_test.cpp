@@ -1163,6 +1163,30 @@ TEST_F(InputReaderTest, OutOfRangeValuesAndMissingRowsAreRejected) {
                           "1.0 1.0 1\n0 1 0 0.0 0.0 0 0\n0\n" + kFlags + "1\n1 1.0\n";
        },
        "0.002 0.00002 0.0 0.1", "incrementFactor = 0, allowed above 0 and at most 1"},
+      {"a flexible cap of no divisions along Y",
+       [](InputText& t) {
+         t.control = controlRecord("1 3 0 1 0 0 0 0 0 0 0 0 0 0 0 0");
+         t.cap = "B\n120.0 96.0 36.0\n0.0 0.0 0 4 3.6E6 0.2\n";
+       },
+       "0.0 0.0 0 4 3.6E6 0.2", "meshDivisionsY = 0, allowed 1 or more"},
+      {"a flexible cap of negative divisions along Z",
+       [](InputText& t) {
+         t.control = controlRecord("1 3 0 1 0 0 0 0 0 0 0 0 0 0 0 0");
+         t.cap = "B\n120.0 96.0 36.0\n0.0 0.0 4 -2 3.6E6 0.2\n";
+       },
+       "0.0 0.0 4 -2 3.6E6 0.2", "meshDivisionsZ = -2, allowed 1 or more"},
+      {"a flexible cap of no length",
+       [](InputText& t) {
+         t.control = controlRecord("1 3 0 1 0 0 0 0 0 0 0 0 0 0 0 0");
+         t.cap = "B\n0.0 96.0 36.0\n0.0 0.0 4 4 3.6E6 0.2\n";
+       },
+       "0.0 96.0 36.0", "capLength = 0, allowed above 0 with a flexible cap"},
+      {"a flexible cap of no width",
+       [](InputText& t) {
+         t.control = controlRecord("1 3 0 2 0 0 0 0 0 0 0 0 0 0 0 0");
+         t.cap = "B\n120.0 0.0 36.0\n0.0 0.0 4 4 3.6E6 0.2\n";
+       },
+       "120.0 0.0 36.0", "capWidth = 0, allowed above 0 with a flexible cap"},
       {"negative cap thickness",
        [](InputText& t) { t.cap = "B\n120.0 96.0 -36.0\n"; }, "120.0 96.0 -36.0",
        "capThickness = -36, allowed 0 or more"},
