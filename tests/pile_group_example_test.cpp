@@ -40,8 +40,7 @@ TEST(PileGroupExample, RunsToCompletionAndEveryAnalysisBalancesItsLoad) {
   EXPECT_EQ(testing::readLines(dir.file("pile_group_3d.log")),
             (std::vector<std::string>{
                 "     COMPUTATION RESULTS", "", "",
-                "     WHARF DOLPHIN - SIX PILES UNDER A 20 FT X 12 FT X 4 FT CAP IN SOFT CLAY "
-                "OVER SAN",
+                "     WHARF DOLPHIN - SIX PILES, 20 X 12 X 4 FT CAP, SOFT CLAY OVER SAND (LB, IN)     ",
                 "     LOAD CASES RESULTS ", "     LOAD CASE :     1",
                 "      ANALYSIS DUE TO TOTAL LOAD", "    1 ANALYSIS COMPLETED",
                 "     LOAD CASE :     2", "      ANALYSIS DUE TO TOTAL LOAD",

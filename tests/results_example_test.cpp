@@ -334,6 +334,52 @@ TEST(ResultsExample, JsonHoldsTheReportsTableLAndTableMValues) {
   EXPECT_EQ(piles, 18);
 }
 
+// A plane frame files its three components as X, Y and the rotation (or moment) about Z: the
+// JSON holds the values of the report's plane Table L and of each row's global pile-top line,
+// and no value in the other three places.
+TEST(ResultsExample, PlaneFrameJsonHoldsTheReportsPlaneValuesAboutZ) {
+  testing::TempDir dir;
+  testing::writeFile(dir.file("abutment_2d.inp"), example("abutment_2d"));
+  ASSERT_EQ(runTavro(dir.path(), "run abutment_2d.inp -q").status, cli::kExitCompleted);
+  const std::vector<std::string> lines = testing::readLines(dir.file("abutment_2d.out"));
+  const json doc = json::parse(testing::readFile(dir.file("abutment_2d.json")));
+  const json& a = doc["analyses"][0];
+  std::vector<std::string> load, displacement;
+  std::vector<std::vector<std::string>> rowForces;
+  for (std::size_t i = 0; i + 2 < lines.size(); ++i) {
+    const std::vector<std::string> w = wordsOf(lines[i]);
+    if (w.empty()) continue;
+    if (w[0] == "VERT." && w.size() > 1 && w[1] == "LOAD,") load = wordsOf(lines[i + 1]);
+    if (w[0] == "VERTICAL,IN") displacement = wordsOf(lines[i + 1]);
+    if (w[0] == "DISP.X,IN") rowForces.push_back(wordsOf(lines[i + 2]));
+  }
+  ASSERT_EQ(load.size(), 3u);
+  ASSERT_EQ(displacement.size(), 3u);
+  const char* const forceKeys[] = {"x", "y", "momentZ"};
+  const char* const displacementKeys[] = {"x", "y", "rotationZ"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(printedAs(load[i], a["cap"]["load"][forceKeys[i]].get<double>())) << i;
+    EXPECT_TRUE(printedAs(displacement[i],
+                          a["cap"]["displacement"][displacementKeys[i]].get<double>()))
+        << i;
+  }
+  for (const char* k : {"z", "rotationX", "rotationY"}) {
+    EXPECT_EQ(a["cap"]["displacement"][k].get<double>(), 0.0) << k;
+  }
+  // Per row: displacements X, Y, slope, then forces X, Y, moment, stress.
+  ASSERT_EQ(rowForces.size(), a["piles"].size());
+  for (std::size_t r = 0; r < rowForces.size(); ++r) {
+    const json& global = a["piles"][r]["global"];
+    ASSERT_EQ(rowForces[r].size(), 7u) << r;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_TRUE(printedAs(rowForces[r][i], global["displacement"][displacementKeys[i]].get<double>()))
+          << r << " " << i;
+      EXPECT_TRUE(printedAs(rowForces[r][3 + i], global["force"][forceKeys[i]].get<double>()))
+          << r << " " << i;
+    }
+  }
+}
+
 // The along-pile tables of a report, read here: per table the analysis and pile it belongs to
 // as the CSV names them ("load case|1|3"), its heading lines and data rows.
 struct PrintedTable {

@@ -115,7 +115,7 @@ bool targetAccepted(EstimationPoint& p) {
   return accepted;
 }
 
-void collectAlongPile(PileEvaluationServices& s, int group, PileStiffness& out) {
+void collectSecantSprings(PileEvaluationServices& s, int group, PileStiffness& out) {
   const PileTableRow& pile = s.piles[group];
   const NodeTable& t = s.work.nodes;
   const LateralPileResults& r = s.work.lateral.results;
@@ -147,7 +147,7 @@ void collectAlongPile(PileEvaluationServices& s, int group, PileStiffness& out) 
 void collectPileStiffness(PileEvaluationServices& s, int group, const PileHeadState& head,
                           PileStiffness& out) {
   const PileTableRow& pile = s.piles[group];
-  collectAlongPile(s, group, out);
+  collectSecantSprings(s, group, out);
   out.axialStiffness = secantOr(-head.fLocal[0], head.dLocal[0],
                                 initialAxialStiffness(s.response, group, 1));
   const bool pinned = pile.connectY == kPinnedHead || pile.connectZ == kPinnedHead;

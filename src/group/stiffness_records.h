@@ -119,7 +119,7 @@ void collectPileStiffness(PileEvaluationServices& s, int group, const PileHeadSt
 /// `s.work`: the nodes, the element length, the head axial force, the bending stiffnesses and
 /// the p/y ratios of each direction (a direction that does not move takes the node's secant
 /// modulus).
-void collectAlongPile(PileEvaluationServices& s, int group, PileStiffness& out);
+void collectSecantSprings(PileEvaluationServices& s, int group, PileStiffness& out);
 
 /// The nodes of the pile just evaluated into `s.work` that do not move at all take the
 /// initial modulus of their p-y curves as their ratios.

@@ -12,6 +12,7 @@
 #include "plane/plane_cap_tables.h"
 #include "plane/row_stiffness.h"
 #include "protocol/run_files.h"
+#include "report/result_collector.h"
 #include "report/result_tables.h"
 #include "soil/curve_store.h"
 #include "soil/soil_profile.h"
@@ -187,6 +188,7 @@ ErrorCode reportPlaneResults(PileEvaluationServices& s, const CapCase& c, CaseSt
   options.recorder = c.recorder;
   writeTableMHeading(options.printOption);
   openChannel(kResultExtremes, runFiles().fileOf(kResultExtremes), OpenMode::TextOutput);
+  collectPileSlots(s.piles.NPILES);
   s.printMode = LateralPrintMode::Reporting;
   Vector3 R{};
   const ErrorCode rc = evaluateAllRows(s, planeOf(st.D), R, &options);

@@ -3,6 +3,7 @@
 #include "io/channels.h"
 #include "protocol/line_writer.h"
 #include "protocol/unit_labels.h"
+#include "report/result_collector.h"
 #include "report/row_tables.h"
 
 namespace tavro {
@@ -30,6 +31,7 @@ void writePlaneCapTables(const Vector3& F, const Vector3& D, int iterations) {
   writeRealLine(kCaseSummaryWork, 7, 15, 5, D.data(), 3);
 
   writeIndexCapTables2D(F, D);
+  collectOrigin({F[0], F[1], F[2], 0.0, 0.0, 0.0}, {D[0], D[1], D[2], 0.0, 0.0, 0.0});
 }
 
 void writePlanePassiveResistance(double force, double position) {

@@ -20,7 +20,7 @@ ErrorCode rowPileBlocks(PileEvaluationServices& s, EstimationPoint& p) {
     int failureFlag = 0;
     if (ErrorCode rc = evaluateRow(s, g, D, head, failureFlag); rc != kOk) return rc;
     PileStiffness& row = p.piles.piles[static_cast<std::size_t>(g - 1)];
-    collectAlongPile(s, g, row);
+    collectSecantSprings(s, g, row);
     // One lateral direction: its ratio stands for both.
     for (int k = 1; k <= row.nIncrements + 1; ++k) row.ratioZ[k] = row.ratioY[k];
     // Axial force over axial head movement, or the curve's initial slope where the head does

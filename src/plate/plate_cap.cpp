@@ -7,6 +7,7 @@
 #include "plate/plate_axes.h"
 #include "plate/plate_shape.h"
 #include "protocol/run_files.h"
+#include "report/result_collector.h"
 #include "report/result_tables.h"
 
 namespace tavro {
@@ -140,11 +141,11 @@ ErrorCode solvePlateCap(PileEvaluationServices& s, const PlateModel& m, const Pl
   if (reportsResults(outcome)) {
     if (outcome == CapOutcome::Partial) writePartialLoadWarning(st.lastConvergedFactor);
     writeOutcome(outcome, st.lastConvergedFactor);
-    if (c.recorder != nullptr) {
-      Vector6 F{};
-      for (int i = 0; i < 6; ++i) F[i] = st.lastConvergedFactor * st.total[i];
-      c.recorder->atOrigin(F, st.converged);
-    }
+    Vector6 F{};
+    for (int i = 0; i < 6; ++i) F[i] = st.lastConvergedFactor * st.total[i];
+    if (c.recorder != nullptr) c.recorder->atOrigin(F, st.converged);
+    collectOrigin(F, st.converged);
+    collectPileSlots(s.piles.NPILES);
     // The reporting pass of the piles at the final displacement.
     PileReportOptions options = reportOptionsOf(s.model, c.combination, c.number);
     options.recorder = c.recorder;

@@ -56,6 +56,11 @@ constexpr int kPlaneHiddenColumns[] = {3, 4, 7, 8, 10, 11, 13, 14, 16, 17, 21, 2
 
 }  // namespace
 
+bool isPlaneHiddenColumn(int k) {
+  return std::find(std::begin(kPlaneHiddenColumns), std::end(kPlaneHiddenColumns), k) !=
+         std::end(kPlaneHiddenColumns);
+}
+
 const UnitLabels& unitLabels() { return labelStore(); }
 const AlongPileHeadings& alongPileHeadings() { return headingStore(); }
 
@@ -112,11 +117,7 @@ void setAlongPileHeadings(int analysisType) {
     else if (k <= 17 || k == 22 || k == 23) unit = perLength;
     else if (k == 19) unit = stress;
     else if (k <= 21) unit = rigidity;
-    if (analysisType == 2 && std::find(std::begin(kPlaneHiddenColumns),
-                                       std::end(kPlaneHiddenColumns), k) !=
-                                 std::end(kPlaneHiddenColumns)) {
-      unit = blank;
-    }
+    if (analysisType == 2 && isPlaneHiddenColumn(k)) unit = blank;
     h.line3[k - 1] = unit;
   }
   h.distance3 = displacement;

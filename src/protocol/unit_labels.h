@@ -54,4 +54,8 @@ int unitLabelMode(int unitsCode);
 /// current unit labels.
 void setAlongPileHeadings(int analysisType);
 
+/// Whether along-pile column `k` (1-based) belongs to the second lateral direction or to its
+/// resultants, which a two-dimensional run never has.
+bool isPlaneHiddenColumn(int k);
+
 }  // namespace tavro

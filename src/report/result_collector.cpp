@@ -11,6 +11,28 @@ namespace {
 
 ResultCollector* theCollector = nullptr;
 
+// A plane run's hooks give the plane's three components in the leading places, as its rows'
+// results and its envelope hold them; they are filed as X, Y and the rotation (or moment)
+// about Z, where a pile in space has them, and the second lateral direction has no values.
+bool planeRun() { return theCollector != nullptr && theCollector->run.analysisType == 2; }
+
+Vector6 filed(const Vector6& v) {
+  return planeRun() ? Vector6{v[0], v[1], 0.0, 0.0, 0.0, v[2]} : v;
+}
+
+PileHeadValues filed(const PileHeadValues& h) {
+  return {filed(h.displacement), filed(h.force), h.stress};
+}
+
+std::array<bool, kAlongPileColumns> filed(std::array<bool, kAlongPileColumns> columns) {
+  if (planeRun()) {
+    for (int k = 1; k <= kAlongPileColumns; ++k) {
+      columns[k - 1] = columns[k - 1] && !isPlaneHiddenColumn(k);
+    }
+  }
+  return columns;
+}
+
 std::string trimmed(std::string_view s) {
   const std::size_t first = s.find_first_not_of(' ');
   if (first == std::string_view::npos) return "";
@@ -129,8 +151,8 @@ void collectOrigin(const Vector6& F, const Vector6& D) {
   CollectedAnalysis* a = current();
   if (a == nullptr) return;
   a->hasCap = true;
-  a->load = F;
-  a->displacement = D;
+  a->load = filed(F);
+  a->displacement = filed(D);
 }
 
 void collectPileSlots(int nPiles) {
@@ -153,8 +175,8 @@ void collectPileHead(int group, const PileHeadValues& global, const PileHeadValu
   CollectedPile* p = slotOf(group);
   if (p == nullptr) return;
   p->group = group;
-  p->global = global;
-  p->local = local;
+  p->global = filed(global);
+  p->local = filed(local);
 }
 
 void collectAlongPile(int group, const std::array<bool, kAlongPileColumns>& columns,
@@ -162,7 +184,7 @@ void collectAlongPile(int group, const std::array<bool, kAlongPileColumns>& colu
   CollectedPile* p = slotOf(group);
   if (p == nullptr) return;
   p->group = group;
-  p->columns = columns;
+  p->columns = filed(columns);
   p->spacing = spacing;
   p->nodes.assign(rows, rows + (nNodes > 0 ? nNodes : 0));
 }
@@ -173,7 +195,7 @@ void collectPile(const PileResults& r, const PileReportOptions& o) {
   const double stress = r.lateral.totalStress[kHeadSlot];
   collectPileHead(r.group, {r.dGlobal, r.fGlobal, stress}, {r.dLocal, r.fLocal, stress});
   const int nNodes = r.nodes.nNodes();
-  p->columns = quantitiesOf(o, r.pile);
+  p->columns = filed(quantitiesOf(o, r.pile));
   p->spacing = r.nodes.spacing;
   p->nodes.resize(static_cast<std::size_t>(nNodes > 0 ? nNodes : 0));
   for (int k = 1; k <= nNodes; ++k) {

@@ -6,11 +6,10 @@
 #include "io/channels.h"
 #include "protocol/line_writer.h"
 #include "protocol/unit_labels.h"
+#include "report/result_collector.h"
 
 namespace tavro {
 namespace {
-
-constexpr int kPlaneHiddenColumns[] = {3, 4, 7, 8, 10, 11, 13, 14, 16, 17, 21, 23};
 
 const UnitLabels& L() { return unitLabels(); }
 
@@ -191,7 +190,9 @@ void writeIndexEnvelopeRowTop(const Vector3& d, const Vector3& f, double stress)
 Table<bool, kAlongPileColumns> printedRowColumns(const PileReportOptions& o,
                                                  const PileTableRow& pile) {
   Table<bool, kAlongPileColumns> printed = printedColumns(o, pile);
-  for (int k : kPlaneHiddenColumns) printed[k] = false;
+  for (int k = 1; k <= kAlongPileColumns; ++k) {
+    printed[k] = printed[k] && !isPlaneHiddenColumn(k);
+  }
   return printed;
 }
 
@@ -256,6 +257,7 @@ void reportRow(const PileResults& r, const PileReportOptions& o) {
   writeRecord(kStatusFile, "(5X,'NUMBER OF ITERATIONS IN LLP = ',I4,' (PILE No ',I4,')')",
               r.lateralIterations, row);
   if (o.recorder != nullptr) o.recorder->atPile(r);
+  collectPile(r, o);
 }
 
 void printEnvelopeTables2D(const EnvelopeSet& set, const EnvelopeTitle& title,

@@ -20,14 +20,20 @@ std::string number(double v) {
   return text;
 }
 
-// The largest resultant moment at a node of a pile, with its pile and depth; the first one
-// met among equal values.
+// The largest resultant moment at a node of a pile (the moment in the plane for a row of a
+// plane frame, which has no resultant), with its pile and depth; the first one met among equal
+// values.
 void largestMoment(const CollectedAnalysis& a, PileExtremes& x) {
   constexpr int kMomentYZ = 11;
+  constexpr int kMomentInPlane = 9;
   for (const CollectedPile& p : a.piles) {
-    if (p.group == 0 || !p.columns[kMomentYZ - 1]) continue;
+    if (p.group == 0) continue;
+    const int column = p.columns[kMomentYZ - 1]        ? kMomentYZ
+                       : p.columns[kMomentInPlane - 1] ? kMomentInPlane
+                                                       : 0;
+    if (column == 0) continue;
     for (std::size_t k = 0; k < p.nodes.size(); ++k) {
-      const double m = std::fabs(p.nodes[k][kMomentYZ - 1]);
+      const double m = std::fabs(p.nodes[k][column - 1]);
       if (!(m > x.moment)) continue;
       x.moment = m;
       x.momentGroup = p.group;
