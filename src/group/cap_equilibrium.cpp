@@ -551,6 +551,12 @@ ErrorCode endEstimationAnalysis(PileEvaluationServices& s, const CaseState& st,
   return kOk;
 }
 
+CapCase capCaseOf(const AnalysisModel& m, bool combination, int number, const Vector6& load,
+                  const ResultRecorder* recorder, EstimationPoint* estimation) {
+  return {combination, number, combination ? m.nCombinations : m.nLoadCases, load, recorder,
+          estimation};
+}
+
 ErrorCode solveCapEquilibrium(PileEvaluationServices& s, const CapCase& c, CapSolution& out) {
   CaseState st;
   startCase(s, c, st, out);
@@ -574,16 +580,8 @@ ErrorCode solveCapEquilibrium(PileEvaluationServices& s, const CapCase& c, CapSo
 ErrorCode solveRigidCap(AnalysisModel& m, const PileTable& piles, const PileLoads& loads,
                         bool combination, int number, const Vector6& load,
                         const ResultRecorder* recorder, EstimationPoint* estimation) {
-  PileEvaluationServices s{m,
-                           piles,
-                           loads,
-                           {m, piles, curveStore(), soilProfile(), sectionProperties()},
-                           pileResponseState(),
-                           pileEvaluationWork(),
-                           pyCurveModuli,
-                           LateralPrintMode::None};
-  const CapCase c{combination, number, combination ? m.nCombinations : m.nLoadCases, load,
-                  recorder, estimation};
+  PileEvaluationServices s = pileServicesOf(m, piles, loads);
+  const CapCase c = capCaseOf(m, combination, number, load, recorder, estimation);
   CapSolution solution;
   return solveCapEquilibrium(s, c, solution);
 }

@@ -27,6 +27,10 @@ struct CapCase {
   EstimationPoint* estimation = nullptr;
 };
 
+/// Load case (or combination) `number` of the run under the cap load `load`.
+CapCase capCaseOf(const AnalysisModel& m, bool combination, int number, const Vector6& load,
+                  const ResultRecorder* recorder, EstimationPoint* estimation);
+
 /// How a case ended, as the case status log records it.
 enum class CapOutcome {
   Completed,          // "    1 ANALYSIS COMPLETED"

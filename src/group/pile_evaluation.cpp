@@ -73,6 +73,18 @@ PileEvaluationServices processPileServices() {
           LateralPrintMode::None};
 }
 
+PileEvaluationServices pileServicesOf(AnalysisModel& m, const PileTable& piles,
+                                      const PileLoads& loads) {
+  return {m,
+          piles,
+          loads,
+          {m, piles, curveStore(), soilProfile(), sectionProperties()},
+          pileResponseState(),
+          pileEvaluationWork(),
+          pyCurveModuli,
+          LateralPrintMode::None};
+}
+
 ErrorCode evaluatePile(PileEvaluationServices& s, int group, const Vector6& dGlobal,
                        PileHeadState& head, int& failureFlag) {
   const PileTransformation& t = s.work.transformation;

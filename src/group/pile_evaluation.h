@@ -61,6 +61,11 @@ struct PileEvaluationServices {
 /// The services over the process-wide tables of the run.
 PileEvaluationServices processPileServices();
 
+/// The services over the model, piles and pile loads of an analysis, with the process-wide
+/// curves, soil profile, sections and working state.
+PileEvaluationServices pileServicesOf(AnalysisModel& m, const PileTable& piles,
+                                      const PileLoads& loads);
+
 /// The head force of pile `group` (whose transformation is formed in `s.work`) for the global
 /// head displacement `dGlobal`: axial force times the axial load factor, torque (0 with a
 /// "PIN" connection), the pile-length check, then the laterally loaded pile. Returns 0 or the

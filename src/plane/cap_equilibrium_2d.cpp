@@ -273,16 +273,8 @@ ErrorCode solvePlaneCap(AnalysisModel& m, const PileTable& piles, const PileLoad
   if (wantsLegacyEcho2D(legacyEcho)) {
     writeLegacyEcho2D(m, piles, legacyEcho, runFiles().version);
   }
-  PileEvaluationServices s{m,
-                           piles,
-                           loads,
-                           {m, piles, curveStore(), soilProfile(), sectionProperties()},
-                           pileResponseState(),
-                           pileEvaluationWork(),
-                           pyCurveModuli,
-                           LateralPrintMode::None};
-  const CapCase c{combination, number, combination ? m.nCombinations : m.nLoadCases,
-                  spaceOf(load), recorder, estimation};
+  PileEvaluationServices s = pileServicesOf(m, piles, loads);
+  const CapCase c = capCaseOf(m, combination, number, spaceOf(load), recorder, estimation);
   CapSolution solution;
   return solveCapEquilibrium2D(s, c, solution);
 }

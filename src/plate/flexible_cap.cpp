@@ -303,16 +303,8 @@ ErrorCode runFlexibleCap(AnalysisModel& m, const PileTable& piles, const PileLoa
   PlateModel plate;
   if (const ErrorCode rc = readPlateDeck(in, ch, plate); rc != kOk) return rc;
 
-  PileEvaluationServices s{m,
-                           piles,
-                           loads,
-                           {m, piles, curveStore(), soilProfile(), sectionProperties()},
-                           pileResponseState(),
-                           pileEvaluationWork(),
-                           pyCurveModuli,
-                           LateralPrintMode::None};
-  const CapCase c{combination, number, combination ? m.nCombinations : m.nLoadCases, F,
-                  recorder, nullptr};
+  PileEvaluationServices s = pileServicesOf(m, piles, loads);
+  const CapCase c = capCaseOf(m, combination, number, F, recorder, nullptr);
   CapSolution out;
   PlateCapResult result;
   return solvePlateCap(s, plate, ch, c, out, result);

@@ -30,24 +30,22 @@ EnvelopeHeadings headingsOf(const EnvelopeTitle& t) {
           "('LOAD COMB. ENV : ','2')", "('LOAD COMB. ENV : ','2',/,6X,'MAXIMUM ENVELOPE')"};
 }
 
-// 5 blanks, six reals of 15 with 8 digits each followed by 2 blanks, 5 blanks, the six
-// forces alike, and the stress.
-void writeIndexPileTopLine(const Vector6& d, const Vector6& f, double stress) {
+}  // namespace
+
+void writeIndexEnvelopeTopLine(const double* d, const double* f, int count, double stress) {
   writeBlanks(kResultIndex, 5);
-  for (double v : d) {
-    writeReal(kResultIndex, 15, 8, v);
+  for (int i = 0; i < count; ++i) {
+    writeReal(kResultIndex, 15, 8, d[i]);
     writeBlanks(kResultIndex, 2);
   }
   writeBlanks(kResultIndex, 5);
-  for (double v : f) {
-    writeReal(kResultIndex, 15, 8, v);
+  for (int i = 0; i < count; ++i) {
+    writeReal(kResultIndex, 15, 8, f[i]);
     writeBlanks(kResultIndex, 2);
   }
   writeReal(kResultIndex, 15, 8, stress);
   endLine(kResultIndex);
 }
-
-}  // namespace
 
 void writeEnvelopeHeadings(const EnvelopeTitle& title) {
   const EnvelopeHeadings h = headingsOf(title);
@@ -83,9 +81,9 @@ void printEnvelopeTables(const EnvelopeSet& set, const EnvelopeTitle& title,
     const PileTopValues& top = set.tops[g];
     writeRecord(kResultIndex, "('* PILE GROUP *',I6)", g);
     writeRecord(kResultIndex, "(7X,'* PILE TOP DISP. AND REACT. GLOBAL')");
-    writeIndexPileTopLine(top.dGlobal, top.fGlobal, top.stress);
+    writeIndexEnvelopeTopLine(top.dGlobal.data(), top.fGlobal.data(), 6, top.stress);
     writeRecord(kResultIndex, "(7X,'* PILE TOP DISP. AND REACT. LOCAL')");
-    writeIndexPileTopLine(top.dLocal, top.fLocal, top.stress);
+    writeIndexEnvelopeTopLine(top.dLocal.data(), top.fLocal.data(), 6, top.stress);
     writeExtremesPileTops(g, top.dGlobal, top.fGlobal, top.dLocal, top.fLocal, top.stress);
     if (o.printOption >= 1) {
       writeReportPileTopBlocks(g, top.dGlobal, top.fGlobal, top.dLocal, top.fLocal, top.stress);

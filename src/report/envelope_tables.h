@@ -44,6 +44,11 @@ struct EnvelopeTitle {
   bool maximum;      // the maximum envelope, else the minimum
 };
 
+/// One pile-top line of an envelope on the result index file: 5 blanks, `count`
+/// displacements as reals of 15 with 8 digits each followed by 2 blanks, 5 blanks, the
+/// `count` forces alike, and the stress.
+void writeIndexEnvelopeTopLine(const double* d, const double* f, int count, double stress);
+
 /// The envelope's headings on the report, the summary file, the result index file and the
 /// case status log.
 void writeEnvelopeHeadings(const EnvelopeTitle& title);

@@ -168,23 +168,6 @@ void writeSummaryTable(const EnvelopeSet& set, int nRows, bool local) {
               e[4].maxRow, e[5].maxRow, e[6].maxRow);
 }
 
-/// One envelope line of the result index file: 5 blanks, the three displacements as reals of
-/// 15 with 8 digits each followed by 2 blanks, 5 blanks, the three forces alike, the stress.
-void writeIndexEnvelopeRowTop(const Vector3& d, const Vector3& f, double stress) {
-  writeBlanks(kResultIndex, 5);
-  for (double v : d) {
-    writeReal(kResultIndex, 15, 8, v);
-    writeBlanks(kResultIndex, 2);
-  }
-  writeBlanks(kResultIndex, 5);
-  for (double v : f) {
-    writeReal(kResultIndex, 15, 8, v);
-    writeBlanks(kResultIndex, 2);
-  }
-  writeReal(kResultIndex, 15, 8, stress);
-  endLine(kResultIndex);
-}
-
 }  // namespace
 
 Table<bool, kAlongPileColumns> printedRowColumns(const PileReportOptions& o,
@@ -282,9 +265,9 @@ void printEnvelopeTables2D(const EnvelopeSet& set, const EnvelopeTitle& title,
     const Vector3 fLocal = lead3(top.fLocal);
     writeRecord(kResultIndex, "('* PILE GROUP *',I6)", g);
     writeRecord(kResultIndex, "(7X,'* PILE TOP DISP. AND REACT. GLOBAL')");
-    writeIndexEnvelopeRowTop(dGlobal, fGlobal, top.stress);
+    writeIndexEnvelopeTopLine(dGlobal.data(), fGlobal.data(), 3, top.stress);
     writeRecord(kResultIndex, "(7X,'* PILE TOP DISP. AND REACT. LOCAL')");
-    writeIndexEnvelopeRowTop(dLocal, fLocal, top.stress);
+    writeIndexEnvelopeTopLine(dLocal.data(), fLocal.data(), 3, top.stress);
     for (int local = 0; local <= 1; ++local) {
       const Vector3& d = local ? dLocal : dGlobal;
       const Vector3& f = local ? fLocal : fGlobal;
