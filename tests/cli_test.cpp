@@ -463,37 +463,82 @@ TEST_F(CliCommand, OutputDirectoryAndAStaleStopRequest) {
 
 TEST_F(CliCommand, CommandLinesThatAreNotUnderstood) {
   testing::writeFile(file("pile.inp"), kOnePile);
+  testing::writeFile(file("notes.txt"), "not a folder\n");
   fs::create_directory(file("folder"));
   struct Case {
     std::vector<std::string> args;
     int status;
-    const char* err;
+    std::string first;  // the whole first line on stderr
   };
+  const std::string threads = "tavro run: --threads needs a whole number from 1 to 1024, not '";
   const Case cases[] = {
-      {{"frobnicate"}, cli::kExitUsage, "unknown command 'frobnicate'"},
-      {{"run"}, cli::kExitUsage, "no input data file given"},
-      {{"run", "pile.inp", "other.inp"}, cli::kExitUsage, "one input data file at a time"},
-      {{"run", "pile.inp", "--fast"}, cli::kExitUsage, "unknown option '--fast'"},
-      {{"run", "pile.inp", "--outdir"}, cli::kExitUsage, "--outdir needs a directory"},
-      {{"run", "pile.inp", "--outdir="}, cli::kExitUsage, "--outdir needs a directory"},
-      {{"run", "pile.inp", "--threads", "0"}, cli::kExitUsage,
-       "--threads needs a whole number from 1 to 1024, not '0'"},
-      {{"run", "pile.inp", "--threads=-2"}, cli::kExitUsage, "not '-2'"},
-      {{"run", "pile.inp", "-j", "two"}, cli::kExitUsage, "not 'two'"},
-      {{"run", "pile.inp", "--threads=1025"}, cli::kExitUsage, "not '1025'"},
-      {{"run", "pile.inp", "--threads"}, cli::kExitUsage, "--threads needs a whole number"},
-      {{"check"}, cli::kExitUsage, "no input data file given"},
-      {{"check", "pile.inp", "-v"}, cli::kExitUsage, "unknown option '-v'"},
-      {{"run", "missing.inp"}, cli::kExitFiles, "does not exist"},
-      {{"run", "folder"}, cli::kExitFiles, "is a directory"},
+      {{"frobnicate"}, cli::kExitUsage, "tavro: unknown command 'frobnicate'"},
+      {{"--fast"}, cli::kExitUsage, "tavro: unknown option '--fast'"},
+      {{"run"}, cli::kExitUsage, "tavro run: no input data file given"},
+      {{"run", "pile.inp", "other.inp"}, cli::kExitUsage,
+       "tavro run: one input data file at a time"},
+      {{"run", "pile.inp", "--fast"}, cli::kExitUsage, "tavro run: unknown option '--fast'"},
+      {{"run", "-x", "pile.inp"}, cli::kExitUsage, "tavro run: unknown option '-x'"},
+      {{"run", "pile.inp", "--outdir"}, cli::kExitUsage, "tavro run: --outdir needs a directory"},
+      {{"run", "pile.inp", "--outdir="}, cli::kExitUsage, "tavro run: --outdir needs a directory"},
+      {{"run", "pile.inp", "-o"}, cli::kExitUsage, "tavro run: --outdir needs a directory"},
+      {{"run", "pile.inp", "--threads", "0"}, cli::kExitUsage, threads + "0'"},
+      {{"run", "pile.inp", "--threads=-2"}, cli::kExitUsage, threads + "-2'"},
+      {{"run", "pile.inp", "-j", "two"}, cli::kExitUsage, threads + "two'"},
+      {{"run", "pile.inp", "--threads=1025"}, cli::kExitUsage, threads + "1025'"},
+      {{"run", "pile.inp", "--threads"}, cli::kExitUsage, threads + "'"},
+      {{"check"}, cli::kExitUsage, "tavro check: no input data file given"},
+      {{"check", "pile.inp", "other.inp"}, cli::kExitUsage,
+       "tavro check: one input data file at a time"},
+      {{"check", "pile.inp", "-v"}, cli::kExitUsage, "tavro check: unknown option '-v'"},
+      {{"check", "pile.inp", "--outdir", "runs"}, cli::kExitUsage,
+       "tavro check: unknown option '--outdir'"},
+      {{"run", "missing.inp"}, cli::kExitFiles,
+       "tavro run: the input data file 'missing.inp' does not exist"},
+      {{"run", "folder"}, cli::kExitFiles,
+       "tavro run: 'folder' is a directory, not an input data file"},
+      {{"check", "folder"}, cli::kExitFiles,
+       "tavro check: 'folder' is a directory, not an input data file"},
+      {{"check", "folder/"}, cli::kExitFiles,
+       "tavro check: 'folder/' is a directory, not an input data file"},
+      // The output directory is named as the user gave it, not by a path the command built.
+      {{"run", "pile.inp", "--outdir", "notes.txt"}, cli::kExitFiles,
+       "tavro run: the output directory 'notes.txt' exists and is not a directory"},
+      {{"run", "pile.inp", "--outdir", "notes.txt/runs"}, cli::kExitFiles,
+       "tavro run: cannot create the output directory 'notes.txt/runs': Not a directory"},
   };
   for (const Case& c : cases) {
     const Outcome o = run(c.args);
-    EXPECT_EQ(o.status, c.status) << c.args[0] << " " << o.err;
-    EXPECT_TRUE(holds(o.err, c.err)) << o.err;
+    const std::vector<std::string> lines = linesOf(o.err);
+    std::string args;
+    for (const std::string& a : c.args) args += " " + a;
+    EXPECT_EQ(o.status, c.status) << args << ": " << o.err;
+    ASSERT_FALSE(lines.empty()) << args;
+    EXPECT_EQ(lines[0], c.first) << args;
+    // One line, or two with the pointer to the help of the form: never the whole help.
+    EXPECT_LE(lines.size(), 2u) << args << ": " << o.err;
+    if (c.status == cli::kExitUsage) {
+      ASSERT_EQ(lines.size(), 2u) << args << ": " << o.err;
+      const std::string form = c.first.substr(0, c.first.find(':'));
+      EXPECT_EQ(lines[1], "Run '" + form + " --help' for the options.") << args;
+    }
     EXPECT_EQ(o.out, "");
   }
   EXPECT_FALSE(fs::exists(file(".tavro")));
+  EXPECT_EQ(text("notes.txt"), "not a folder\n");
+}
+
+TEST_F(CliCommand, BareCommandWithoutAControlFileSaysWhatToRun) {
+  testing::writeFile(file("pile.inp"), kOnePile);
+  const Outcome o = run({});
+  EXPECT_EQ(o.status, kNamesFileError);
+  const std::vector<std::string> lines = linesOf(o.err);
+  ASSERT_EQ(lines.size(), 2u) << o.err;
+  EXPECT_TRUE(holds(lines[0], "no Names.dat in this directory")) << o.err;
+  EXPECT_TRUE(holds(lines[1], "'tavro run INPUT'")) << o.err;
+  EXPECT_EQ(o.out, "");
+  // Nothing was written: the directory holds only the input.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(CliCommand, HelpOfEachFormWithAnExample) {
@@ -511,6 +556,9 @@ TEST_F(CliCommand, HelpOfEachFormWithAnExample) {
     EXPECT_EQ(o.out.rfind(c.first, 0), 0u) << o.out;
     EXPECT_TRUE(holds(o.out, "Example:\n  tavro ")) << o.out;
   }
+  const Outcome version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("tavro ", 0), 0u) << version.out;
   // The main help lists every exit status.
   const std::string help = run({"--help"}).out;
   for (int status = 0; status <= 8; ++status) {

@@ -20,6 +20,7 @@ inline constexpr std::size_t kMaxNamesLineLength = 256;
 struct RunPlan {
   std::filesystem::path input;      // absolute
   std::filesystem::path outputDir;  // absolute
+  std::string outputDirShown;       // the output directory as the user named it, for messages
   std::filesystem::path runDir;     // holds the run's "Names.dat"; the engine works there
   std::string stem;                 // the input's file name without its last extension
   /// The lines of "Names.dat", 1-based by line number (entry 0 unused).
