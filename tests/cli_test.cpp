@@ -174,8 +174,13 @@ class CliCommand : public ::testing::Test {
   Outcome runIn(const fs::path& cwd, const std::vector<std::string>& args) {
     return Command(args, cwd, logs.path()).wait();
   }
+  // A file of the run without --outdir: in the folder "<stem>.results" beside the input.
+  std::string result(const std::string& name) const {
+    return file(name.substr(0, name.find('.')) + ".results/" + name);
+  }
+  std::string resultText(const std::string& name) const { return testing::readFile(result(name)); }
   std::vector<std::string> message(const std::string& statusFile) const {
-    return cli::finalStatusMessage(text(statusFile));
+    return cli::finalStatusMessage(resultText(statusFile));
   }
   std::string copyExample(const std::string& name) {
     const fs::path input = fs::path(TAVRO_SOURCE_DIR) / "examples" / name / (name + ".inp");
@@ -186,16 +191,29 @@ class CliCommand : public ::testing::Test {
 
 TEST_F(CliCommand, CompletedRunPrintsItsMessageAndFiles) {
   testing::writeFile(file("pile.inp"), kOnePile);
+  // The user's own files beside the input, with names that the run gives its files.
+  testing::writeFile(file("pile.log"), "my log\n");
+  testing::writeFile(file("pile.status"), "my status\n");
   // The last record of an earlier run of a bigger model is not this run's progress.
-  testing::writeFile(file("pile.progress"), "- ANALYSIS FOR LOAD CASE   9/  9 FINISHED\n\n\n");
+  fs::create_directory(file("pile.results"));
+  testing::writeFile(result("pile.progress"), "- ANALYSIS FOR LOAD CASE   9/  9 FINISHED\n\n\n");
   const Outcome o = run({"run", "pile.inp"});
   EXPECT_TRUE(o.exited);
   EXPECT_EQ(o.status, cli::kExitCompleted) << o.err;
-  EXPECT_EQ(o.out, "ANALYSIS COMPLETED\nreport:  pile.out\nsummary: pile.sum\n");
+  EXPECT_EQ(o.out,
+            "ANALYSIS COMPLETED\nreport:  pile.results/pile.out\nsummary: pile.results/pile.sum\n");
+  // Every file of the run is in the results folder; the user's files are left alone.
+  EXPECT_EQ(text("pile.log"), "my log\n");
+  EXPECT_EQ(text("pile.status"), "my status\n");
+  std::set<std::string> beside;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) {
+    beside.insert(e.path().filename().string());
+  }
+  EXPECT_EQ(beside, (std::set<std::string>{"pile.inp", "pile.log", "pile.status", "pile.results"}));
   EXPECT_EQ(message("pile.status"), std::vector<std::string>{"ANALYSIS COMPLETED"});
   // The report and the summary start with the banner the engine writes for every run.
-  EXPECT_TRUE(holds(text("pile.out"), "Analysis of A Group of Piles"));
-  EXPECT_TRUE(holds(text("pile.sum"), "SUMMARY FOR LOAD CASES AND COMBINATIONS"));
+  EXPECT_TRUE(holds(resultText("pile.out"), "Analysis of A Group of Piles"));
+  EXPECT_TRUE(holds(resultText("pile.sum"), "SUMMARY FOR LOAD CASES AND COMBINATIONS"));
   // Progress on a stderr that is not a terminal: plain lines, the elapsed time first.
   EXPECT_TRUE(holds(o.err, " s] analysis started\n")) << o.err;
   EXPECT_FALSE(holds(o.err, "9/9")) << o.err;
@@ -253,7 +271,7 @@ TEST_F(CliCommand, ExamplesWriteEveryFileNamedAfterTheStem) {
     for (const char* ext : {".out", ".sum", ".plt", ".status", ".log", ".index", ".progress",
                             ".transfer", ".stop", ".captrace", ".tztrace", ".curves",
                             ".flextrace", ".cases", ".json", ".csv"}) {
-      EXPECT_TRUE(fs::exists(file(name + ext))) << name << ext;
+      EXPECT_TRUE(fs::exists(result(name + ext))) << name << ext;
     }
     const std::set<std::string> planned = {".inp",      ".out",      ".sum",      ".plt",
                                            ".status",   ".log",      ".index",    ".progress",
@@ -261,7 +279,7 @@ TEST_F(CliCommand, ExamplesWriteEveryFileNamedAfterTheStem) {
                                            ".stop",     ".eqstiff",  ".capstiff", ".failures",
                                            ".captrace", ".tztrace",  ".curves",   ".flextrace",
                                            ".cases",    ".json",     ".csv"};
-    for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) {
+    for (const fs::directory_entry& e : fs::directory_iterator(dir.path() / (name + ".results"))) {
       const fs::path p = e.path();
       if (p.filename() == ".tavro" || p.stem() != name) continue;
       EXPECT_TRUE(planned.count(p.extension().string())) << p;
@@ -272,8 +290,8 @@ TEST_F(CliCommand, ExamplesWriteEveryFileNamedAfterTheStem) {
     // the case status log shows an analysis that did not: a partial solution, no convergence,
     // a singular matrix), and the final message of the runtime status file is what the
     // command printed.
-    const bool incomplete = someOutcomeIncomplete(text(name + ".log"));
-    const fs::path runDir = dir.path() / ".tavro" / name;
+    const bool incomplete = someOutcomeIncomplete(resultText(name + ".log"));
+    const fs::path runDir = dir.path() / (name + ".results") / ".tavro" / name;
     ASSERT_TRUE(fs::exists(runDir / "Names.dat"));
     const Outcome frontEnd = runIn(runDir, {});
     ASSERT_TRUE(frontEnd.exited);
@@ -286,7 +304,8 @@ TEST_F(CliCommand, ExamplesWriteEveryFileNamedAfterTheStem) {
     if (!ended) {
       EXPECT_TRUE(holds(o.err, "(result code " + std::to_string(frontEnd.status) + ")")) << o.err;
     }
-    EXPECT_TRUE(holds(o.out, "report:  " + name + ".out\nsummary: " + name + ".sum\n")) << o.out;
+    const std::string folder = name + ".results/" + name;
+    EXPECT_TRUE(holds(o.out, "report:  " + folder + ".out\nsummary: " + folder + ".sum\n")) << o.out;
   }
 }
 
@@ -324,7 +343,7 @@ TEST_F(CliCommand, InputErrorsExitWithTheirClassAndLine) {
                                  ")\n"))
         << c.what << ": " << o.err;
     EXPECT_TRUE(holds(o.err, "bad.inp, " + std::string(c.where))) << c.what << ": " << o.err;
-    EXPECT_TRUE(holds(o.out, "status:  bad.status\n")) << o.out;
+    EXPECT_TRUE(holds(o.out, "status:  bad.results/bad.status\n")) << o.out;
   }
 }
 
@@ -525,6 +544,7 @@ TEST_F(CliCommand, CommandLinesThatAreNotUnderstood) {
     EXPECT_EQ(o.out, "");
   }
   EXPECT_FALSE(fs::exists(file(".tavro")));
+  EXPECT_FALSE(fs::exists(file("pile.results")));
   EXPECT_EQ(text("notes.txt"), "not a folder\n");
 }
 
@@ -570,7 +590,7 @@ TEST_F(CliCommand, FrontEndFormKeepsTheResultCodeAsExitStatus) {
   // The control file of a `tavro run` repeats the run with the bare command.
   testing::writeFile(file("bad.inp"), inputErrorCases()[0].input);
   EXPECT_EQ(run({"run", "bad.inp", "-q"}).status, cli::kExitInputError);
-  const Outcome o = runIn(dir.path() / ".tavro" / "bad", {});
+  const Outcome o = runIn(dir.path() / "bad.results" / ".tavro" / "bad", {});
   EXPECT_EQ(o.status, 103);
   EXPECT_TRUE(holds(o.err, "result code 103")) << o.err;
 }
@@ -582,14 +602,15 @@ class CliHeldRun : public CliCommand {
  protected:
   void SetUp() override {
     testing::writeFile(file("pile.inp"), onePileOneCase());
-    ASSERT_EQ(mkfifo(file("pile.curves").c_str(), 0644), 0);
+    fs::create_directory(file("pile.results"));
+    ASSERT_EQ(mkfifo(result("pile.curves").c_str(), 0644), 0);
   }
   // The runtime status file holds the banner once the start-of-run stop check is behind.
-  bool pastTheFirstStopCheck() const { return !text("pile.status").empty(); }
+  bool pastTheFirstStopCheck() const { return !resultText("pile.status").empty(); }
   // Lets the run go on: holds the pipe open for reading (and writing, so that the open
   // never waits) and reads whatever the run writes until the test ends.
   void release() {
-    drain_ = std::thread([this, path = file("pile.curves")] {
+    drain_ = std::thread([this, path = result("pile.curves")] {
       const int fd = open(path.c_str(), O_RDWR | O_NONBLOCK);
       char buffer[4096];
       while (fd >= 0 && !stopDraining_) {
@@ -611,7 +632,7 @@ TEST_F(CliHeldRun, CtrlCStopsTheRunAtItsNextCheck) {
   Command command({"run", "pile.inp"}, dir.path(), logs.path());
   ASSERT_TRUE(eventually([&] { return pastTheFirstStopCheck(); }));
   ASSERT_EQ(kill(command.pid(), SIGINT), 0);
-  ASSERT_TRUE(eventually([&] { return text("pile.stop") == "1\n"; })) << text("pile.stop");
+  ASSERT_TRUE(eventually([&] { return resultText("pile.stop") == "1\n"; })) << resultText("pile.stop");
   release();
   const Outcome o = command.wait();
 
@@ -619,18 +640,19 @@ TEST_F(CliHeldRun, CtrlCStopsTheRunAtItsNextCheck) {
   EXPECT_EQ(o.status, cli::kExitStopped) << o.err;
   EXPECT_TRUE(holds(o.err, "tavro: stop requested: the run ends at its next check")) << o.err;
   EXPECT_TRUE(holds(o.err, "tavro: the run was stopped by Ctrl-C\n")) << o.err;
-  EXPECT_EQ(o.out, "*** ANALYSIS STOPPED BY USER ***\nreport:  pile.out\nsummary: pile.sum\n");
+  EXPECT_EQ(o.out, "*** ANALYSIS STOPPED BY USER ***\nreport:  pile.results/pile.out\n"
+                   "summary: pile.results/pile.sum\n");
   // The driver's check after the start of load case 1 found the request: the progress file
   // still holds that record, and the report and the status file end with the stop message.
-  EXPECT_EQ(text("pile.progress"), "- ANALYSIS FOR LOAD CASE   1/  1 STARTED\n\n\n");
+  EXPECT_EQ(resultText("pile.progress"), "- ANALYSIS FOR LOAD CASE   1/  1 STARTED\n\n\n");
   EXPECT_TRUE(holds(o.err, " s] load case 1/1 started\n")) << o.err;
   EXPECT_EQ(message("pile.status"), std::vector<std::string>{"*** ANALYSIS STOPPED BY USER ***"});
-  const std::string report = text("pile.out");
+  const std::string report = resultText("pile.out");
   EXPECT_TRUE(holds(report, "     \n     *** ANALYSIS STOPPED BY USER ***\n")) << report;
   // The request is withdrawn once the run has stopped: the bare command in the run's
   // directory repeats the analysis instead of stopping before it begins.
-  EXPECT_EQ(text("pile.stop"), "0\n");
-  const Outcome again = runIn(dir.path() / ".tavro" / "pile", {});
+  EXPECT_EQ(resultText("pile.stop"), "0\n");
+  const Outcome again = runIn(dir.path() / "pile.results" / ".tavro" / "pile", {});
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(message("pile.status"), std::vector<std::string>{"ANALYSIS COMPLETED"});
 }
@@ -639,7 +661,7 @@ TEST_F(CliHeldRun, SecondCtrlCEndsTheProcessAtOnce) {
   Command command({"run", "pile.inp"}, dir.path(), logs.path());
   ASSERT_TRUE(eventually([&] { return pastTheFirstStopCheck(); }));
   ASSERT_EQ(kill(command.pid(), SIGINT), 0);
-  ASSERT_TRUE(eventually([&] { return text("pile.stop") == "1\n"; }));
+  ASSERT_TRUE(eventually([&] { return resultText("pile.stop") == "1\n"; }));
   ASSERT_EQ(kill(command.pid(), SIGINT), 0);
   const Outcome o = command.wait(5);
   EXPECT_FALSE(o.exited);
@@ -651,12 +673,12 @@ TEST_F(CliHeldRun, SecondCtrlCEndsTheProcessAtOnce) {
 TEST_F(CliHeldRun, StopRequestWrittenByAnotherProgram) {
   Command command({"run", "pile.inp", "-q"}, dir.path(), logs.path());
   ASSERT_TRUE(eventually([&] { return pastTheFirstStopCheck(); }));
-  testing::writeFile(file("pile.stop"), "1\n");
+  testing::writeFile(result("pile.stop"), "1\n");
   release();
   const Outcome o = command.wait();
   EXPECT_EQ(o.status, cli::kExitStopped);
-  EXPECT_EQ(o.err, "tavro: the run was stopped by a request in pile.stop\n");
-  EXPECT_EQ(text("pile.stop"), "0\n");
+  EXPECT_EQ(o.err, "tavro: the run was stopped by a request in pile.results/pile.stop\n");
+  EXPECT_EQ(resultText("pile.stop"), "0\n");
 }
 
 TEST_F(CliCommand, CtrlCStopsAnAnalysisWhileTheCapIterates) {
@@ -668,8 +690,8 @@ TEST_F(CliCommand, CtrlCStopsAnAnalysisWhileTheCapIterates) {
   ASSERT_NE(input, example);
   testing::writeFile(file("slow.inp"), input);
   Command command({"run", "slow.inp"}, dir.path(), logs.path());
-  ASSERT_TRUE(eventually([&] { return holds(text("slow.progress"), " STEP:"); }))
-      << text("slow.progress");
+  ASSERT_TRUE(eventually([&] { return holds(resultText("slow.progress"), " STEP:"); }))
+      << resultText("slow.progress");
   ASSERT_EQ(kill(command.pid(), SIGINT), 0);
   const Outcome o = command.wait(120);
 
@@ -678,10 +700,10 @@ TEST_F(CliCommand, CtrlCStopsAnAnalysisWhileTheCapIterates) {
   EXPECT_TRUE(holds(o.err, "tavro: the run was stopped by Ctrl-C\n")) << o.err;
   EXPECT_EQ(message("slow.status"), std::vector<std::string>{"*** ANALYSIS STOPPED BY USER ***"});
   // Stopped inside load case 1: its outcome record was never written and no combination ran.
-  const std::string log = text("slow.log");
+  const std::string log = resultText("slow.log");
   EXPECT_FALSE(holds(log, "ANALYSIS COMPLETED")) << log;
-  EXPECT_FALSE(holds(text("slow.progress"), "COMB.")) << text("slow.progress");
-  EXPECT_TRUE(holds(text("slow.out"), "     \n     *** ANALYSIS STOPPED BY USER ***\n"));
+  EXPECT_FALSE(holds(resultText("slow.progress"), "COMB.")) << resultText("slow.progress");
+  EXPECT_TRUE(holds(resultText("slow.out"), "     \n     *** ANALYSIS STOPPED BY USER ***\n"));
 }
 
 TEST_F(CliHeldRun, ProgressOfTheCapIterationsAsPlainLines) {
@@ -694,11 +716,11 @@ TEST_F(CliHeldRun, ProgressOfTheCapIterationsAsPlainLines) {
       "- ANALYSIS FOR LOAD CASE   1/  3\n STEP:    1 TCUR:    0.2500 ITERATION:    2\n\n",
       "- ANALYSIS FOR LOAD CASE   1/  3\n STEP:    2 TCUR:    0.5000 ITERATION:    1\n\n",
   };
-  testing::writeFile(file("pile.progress"), records[0]);
+  testing::writeFile(result("pile.progress"), records[0]);
   ASSERT_TRUE(eventually([&] { return holds(command.err(), "iteration 1\n"); }));
-  testing::writeFile(file("pile.progress"), records[1]);
+  testing::writeFile(result("pile.progress"), records[1]);
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  testing::writeFile(file("pile.progress"), records[2]);
+  testing::writeFile(result("pile.progress"), records[2]);
   ASSERT_TRUE(eventually([&] { return holds(command.err(), "step 2"); }));
   release();
   const Outcome o = command.wait();

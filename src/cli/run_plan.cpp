@@ -81,15 +81,17 @@ std::string planRun(const std::string& input, const std::string& outputDir, RunP
   plan = RunPlan{};
   plan.input = inputPath;
   plan.stem = inputPath.stem().string();
-  plan.outputDir = outputDir.empty() ? inputPath.parent_path()
+  // By default the files go into a folder of their own beside the input, so that they never
+  // overwrite a file of the user's that happens to share a name with one of them.
+  const std::string defaultDir = plan.stem + kResultsFolderExtension;
+  plan.outputDir = outputDir.empty() ? inputPath.parent_path() / defaultDir
                                      : fs::absolute(outputDir, ec).lexically_normal();
   if (ec) return "cannot resolve the output directory '" + outputDir + "'";
   // "dir/" normalises to "dir/" with an empty file name: keep the directory itself.
   if (!plan.outputDir.has_filename()) plan.outputDir = plan.outputDir.parent_path();
   plan.runDir = plan.outputDir / kRunDirectoryName / plan.stem;
-  plan.outputDirShown = outputDir;
-  if (plan.outputDirShown.empty()) plan.outputDirShown = fs::path(input).parent_path().string();
-  if (plan.outputDirShown.empty()) plan.outputDirShown = ".";
+  plan.outputDirShown =
+      outputDir.empty() ? (fs::path(input).parent_path() / defaultDir).string() : outputDir;
 
   plan.lines[1] = std::string(TAVRO_VERSION).substr(0, kVersionWidth);
   plan.lines[2] = "tavro run";
