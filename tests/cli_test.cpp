@@ -645,7 +645,8 @@ TEST_F(CliHeldRun, CtrlCStopsTheRunAtItsNextCheck) {
   // The driver's check after the start of load case 1 found the request: the progress file
   // still holds that record, and the report and the status file end with the stop message.
   EXPECT_EQ(resultText("pile.progress"), "- ANALYSIS FOR LOAD CASE   1/  1 STARTED\n\n\n");
-  EXPECT_TRUE(holds(o.err, " s] load case 1/1 started\n")) << o.err;
+  // The input holds one load case: its start is none of the run done.
+  EXPECT_TRUE(holds(o.err, " s] load case 1/1 started  -- 0 %\n")) << o.err;
   EXPECT_EQ(message("pile.status"), std::vector<std::string>{"*** ANALYSIS STOPPED BY USER ***"});
   const std::string report = resultText("pile.out");
   EXPECT_TRUE(holds(report, "     \n     *** ANALYSIS STOPPED BY USER ***\n")) << report;
@@ -717,7 +718,7 @@ TEST_F(CliHeldRun, ProgressOfTheCapIterationsAsPlainLines) {
       "- ANALYSIS FOR LOAD CASE   1/  3\n STEP:    2 TCUR:    0.5000 ITERATION:    1\n\n",
   };
   testing::writeFile(result("pile.progress"), records[0]);
-  ASSERT_TRUE(eventually([&] { return holds(command.err(), "iteration 1\n"); }));
+  ASSERT_TRUE(eventually([&] { return holds(command.err(), "iteration 1  -- "); }));
   testing::writeFile(result("pile.progress"), records[1]);
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   testing::writeFile(result("pile.progress"), records[2]);
@@ -725,12 +726,18 @@ TEST_F(CliHeldRun, ProgressOfTheCapIterationsAsPlainLines) {
   release();
   const Outcome o = command.wait();
 
-  std::vector<std::string> shown;
+  // Each plain line: the words, then after "  -- " the share of the run done.
+  std::vector<std::string> shown, shares;
   std::size_t start = 0;
   while (start < o.err.size()) {
     const std::size_t end = o.err.find('\n', start);
     const std::string line = o.err.substr(start, end - start);
-    if (line.rfind("[", 0) == 0) shown.push_back(line.substr(line.find("] ") + 2));
+    if (line.rfind("[", 0) == 0) {
+      const std::string rest = line.substr(line.find("] ") + 2);
+      const std::size_t dash = rest.find("  -- ");
+      shown.push_back(rest.substr(0, dash));
+      shares.push_back(dash == std::string::npos ? "" : rest.substr(dash + 5));
+    }
     start = end + 1;
   }
   // The test's records, one line per step; then whatever the run itself reports of its one
@@ -740,6 +747,11 @@ TEST_F(CliHeldRun, ProgressOfTheCapIterationsAsPlainLines) {
       "load case 1/3: step 2, load factor 0.5000, iteration 1"};
   ASSERT_GE(shown.size(), expected.size()) << o.err;
   EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 3), expected) << o.err;
+  // Three load cases by the records (the input's one is fewer): a quarter, then half of the
+  // first is 8 %, then 16 % of the run.
+  EXPECT_EQ(shares[0], "") << o.err;
+  EXPECT_EQ(shares[1].substr(0, 3), "8 %") << o.err;
+  EXPECT_EQ(shares[2].substr(0, 4), "16 %") << o.err;
   for (std::size_t k = expected.size(); k < shown.size(); ++k) {
     EXPECT_EQ(shown[k].rfind("load case 1/1", 0), 0u) << shown[k];
   }

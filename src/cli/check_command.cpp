@@ -447,6 +447,19 @@ std::string describeModel(const AnalysisModel& m) {
   return text;
 }
 
+RunSize runSizeOf(const std::string& input) {
+  FreeFormatInput in;
+  if (!in.load(input)) return {};
+  AnalysisModel& m = model();
+  setFixedSettings(m);
+  resetRunConstants(m);
+  const ErrorCode code = readInputFile(in, m, kNoCurveDataFile, nullptr);
+  closeAllChannels();
+  clearErrorDetail();
+  if (code != kOk) return {};
+  return {m.nLoadCases, m.nCombinations};
+}
+
 int checkCommand(const std::string& input) {
   std::error_code ec;
   if (std::filesystem::is_directory(input, ec)) {
