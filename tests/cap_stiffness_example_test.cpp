@@ -33,7 +33,7 @@ TEST(CapStiffnessExample, BothSchemesRunToTheEndThroughTheCommand) {
   const fs::path example = fs::path(TAVRO_SOURCE_DIR) / "examples" / "cap_stiffness_3d";
   fs::copy_file(example / "cap_stiffness_3d.inp", fs::path(dir.file("cap_stiffness_3d.inp")));
   const std::string command = "cd '" + dir.path().string() + "' && '" + std::string(TAVRO_BINARY_DIR) +
-                              "/tavro' run cap_stiffness_3d.inp --quiet >/dev/null 2>&1";
+                              "/tavro' run cap_stiffness_3d.inp --outdir . --quiet >/dev/null 2>&1";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0);
@@ -123,7 +123,7 @@ TEST(CapStiffnessExample, PlaneFrameEstimatesByBothSchemesToTheEndThroughTheComm
   testing::writeFile(dir.file("plane.inp"), input);
   const std::string command = "cd '" + dir.path().string() + "' && '" +
                               std::string(TAVRO_BINARY_DIR) +
-                              "/tavro' run plane.inp --quiet >/dev/null 2>&1";
+                              "/tavro' run plane.inp --outdir . --quiet >/dev/null 2>&1";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0);

@@ -174,8 +174,13 @@ class CliCommand : public ::testing::Test {
   Outcome runIn(const fs::path& cwd, const std::vector<std::string>& args) {
     return Command(args, cwd, logs.path()).wait();
   }
+  // A file of the run without --outdir: in the folder "<stem>.results" beside the input.
+  std::string result(const std::string& name) const {
+    return file(name.substr(0, name.find('.')) + ".results/" + name);
+  }
+  std::string resultText(const std::string& name) const { return testing::readFile(result(name)); }
   std::vector<std::string> message(const std::string& statusFile) const {
-    return cli::finalStatusMessage(text(statusFile));
+    return cli::finalStatusMessage(resultText(statusFile));
   }
   std::string copyExample(const std::string& name) {
     const fs::path input = fs::path(TAVRO_SOURCE_DIR) / "examples" / name / (name + ".inp");
@@ -186,16 +191,29 @@ class CliCommand : public ::testing::Test {
 
 TEST_F(CliCommand, CompletedRunPrintsItsMessageAndFiles) {
   testing::writeFile(file("pile.inp"), kOnePile);
+  // The user's own files beside the input, with names that the run gives its files.
+  testing::writeFile(file("pile.log"), "my log\n");
+  testing::writeFile(file("pile.status"), "my status\n");
   // The last record of an earlier run of a bigger model is not this run's progress.
-  testing::writeFile(file("pile.progress"), "- ANALYSIS FOR LOAD CASE   9/  9 FINISHED\n\n\n");
+  fs::create_directory(file("pile.results"));
+  testing::writeFile(result("pile.progress"), "- ANALYSIS FOR LOAD CASE   9/  9 FINISHED\n\n\n");
   const Outcome o = run({"run", "pile.inp"});
   EXPECT_TRUE(o.exited);
   EXPECT_EQ(o.status, cli::kExitCompleted) << o.err;
-  EXPECT_EQ(o.out, "ANALYSIS COMPLETED\nreport:  pile.out\nsummary: pile.sum\n");
+  EXPECT_EQ(o.out,
+            "ANALYSIS COMPLETED\nreport:  pile.results/pile.out\nsummary: pile.results/pile.sum\n");
+  // Every file of the run is in the results folder; the user's files are left alone.
+  EXPECT_EQ(text("pile.log"), "my log\n");
+  EXPECT_EQ(text("pile.status"), "my status\n");
+  std::set<std::string> beside;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) {
+    beside.insert(e.path().filename().string());
+  }
+  EXPECT_EQ(beside, (std::set<std::string>{"pile.inp", "pile.log", "pile.status", "pile.results"}));
   EXPECT_EQ(message("pile.status"), std::vector<std::string>{"ANALYSIS COMPLETED"});
   // The report and the summary start with the banner the engine writes for every run.
-  EXPECT_TRUE(holds(text("pile.out"), "Analysis of A Group of Piles"));
-  EXPECT_TRUE(holds(text("pile.sum"), "SUMMARY FOR LOAD CASES AND COMBINATIONS"));
+  EXPECT_TRUE(holds(resultText("pile.out"), "Analysis of A Group of Piles"));
+  EXPECT_TRUE(holds(resultText("pile.sum"), "SUMMARY FOR LOAD CASES AND COMBINATIONS"));
   // Progress on a stderr that is not a terminal: plain lines, the elapsed time first.
   EXPECT_TRUE(holds(o.err, " s] analysis started\n")) << o.err;
   EXPECT_FALSE(holds(o.err, "9/9")) << o.err;
@@ -253,7 +271,7 @@ TEST_F(CliCommand, ExamplesWriteEveryFileNamedAfterTheStem) {
     for (const char* ext : {".out", ".sum", ".plt", ".status", ".log", ".index", ".progress",
                             ".transfer", ".stop", ".captrace", ".tztrace", ".curves",
                             ".flextrace", ".cases", ".json", ".csv"}) {
-      EXPECT_TRUE(fs::exists(file(name + ext))) << name << ext;
+      EXPECT_TRUE(fs::exists(result(name + ext))) << name << ext;
     }
     const std::set<std::string> planned = {".inp",      ".out",      ".sum",      ".plt",
                                            ".status",   ".log",      ".index",    ".progress",
@@ -261,7 +279,7 @@ TEST_F(CliCommand, ExamplesWriteEveryFileNamedAfterTheStem) {
                                            ".stop",     ".eqstiff",  ".capstiff", ".failures",
                                            ".captrace", ".tztrace",  ".curves",   ".flextrace",
                                            ".cases",    ".json",     ".csv"};
-    for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) {
+    for (const fs::directory_entry& e : fs::directory_iterator(dir.path() / (name + ".results"))) {
       const fs::path p = e.path();
       if (p.filename() == ".tavro" || p.stem() != name) continue;
       EXPECT_TRUE(planned.count(p.extension().string())) << p;
@@ -272,8 +290,8 @@ TEST_F(CliCommand, ExamplesWriteEveryFileNamedAfterTheStem) {
     // the case status log shows an analysis that did not: a partial solution, no convergence,
     // a singular matrix), and the final message of the runtime status file is what the
     // command printed.
-    const bool incomplete = someOutcomeIncomplete(text(name + ".log"));
-    const fs::path runDir = dir.path() / ".tavro" / name;
+    const bool incomplete = someOutcomeIncomplete(resultText(name + ".log"));
+    const fs::path runDir = dir.path() / (name + ".results") / ".tavro" / name;
     ASSERT_TRUE(fs::exists(runDir / "Names.dat"));
     const Outcome frontEnd = runIn(runDir, {});
     ASSERT_TRUE(frontEnd.exited);
@@ -286,7 +304,8 @@ TEST_F(CliCommand, ExamplesWriteEveryFileNamedAfterTheStem) {
     if (!ended) {
       EXPECT_TRUE(holds(o.err, "(result code " + std::to_string(frontEnd.status) + ")")) << o.err;
     }
-    EXPECT_TRUE(holds(o.out, "report:  " + name + ".out\nsummary: " + name + ".sum\n")) << o.out;
+    const std::string folder = name + ".results/" + name;
+    EXPECT_TRUE(holds(o.out, "report:  " + folder + ".out\nsummary: " + folder + ".sum\n")) << o.out;
   }
 }
 
@@ -324,7 +343,7 @@ TEST_F(CliCommand, InputErrorsExitWithTheirClassAndLine) {
                                  ")\n"))
         << c.what << ": " << o.err;
     EXPECT_TRUE(holds(o.err, "bad.inp, " + std::string(c.where))) << c.what << ": " << o.err;
-    EXPECT_TRUE(holds(o.out, "status:  bad.status\n")) << o.out;
+    EXPECT_TRUE(holds(o.out, "status:  bad.results/bad.status\n")) << o.out;
   }
 }
 
@@ -463,37 +482,83 @@ TEST_F(CliCommand, OutputDirectoryAndAStaleStopRequest) {
 
 TEST_F(CliCommand, CommandLinesThatAreNotUnderstood) {
   testing::writeFile(file("pile.inp"), kOnePile);
+  testing::writeFile(file("notes.txt"), "not a folder\n");
   fs::create_directory(file("folder"));
   struct Case {
     std::vector<std::string> args;
     int status;
-    const char* err;
+    std::string first;  // the whole first line on stderr
   };
+  const std::string threads = "tavro run: --threads needs a whole number from 1 to 1024, not '";
   const Case cases[] = {
-      {{"frobnicate"}, cli::kExitUsage, "unknown command 'frobnicate'"},
-      {{"run"}, cli::kExitUsage, "no input data file given"},
-      {{"run", "pile.inp", "other.inp"}, cli::kExitUsage, "one input data file at a time"},
-      {{"run", "pile.inp", "--fast"}, cli::kExitUsage, "unknown option '--fast'"},
-      {{"run", "pile.inp", "--outdir"}, cli::kExitUsage, "--outdir needs a directory"},
-      {{"run", "pile.inp", "--outdir="}, cli::kExitUsage, "--outdir needs a directory"},
-      {{"run", "pile.inp", "--threads", "0"}, cli::kExitUsage,
-       "--threads needs a whole number from 1 to 1024, not '0'"},
-      {{"run", "pile.inp", "--threads=-2"}, cli::kExitUsage, "not '-2'"},
-      {{"run", "pile.inp", "-j", "two"}, cli::kExitUsage, "not 'two'"},
-      {{"run", "pile.inp", "--threads=1025"}, cli::kExitUsage, "not '1025'"},
-      {{"run", "pile.inp", "--threads"}, cli::kExitUsage, "--threads needs a whole number"},
-      {{"check"}, cli::kExitUsage, "no input data file given"},
-      {{"check", "pile.inp", "-v"}, cli::kExitUsage, "unknown option '-v'"},
-      {{"run", "missing.inp"}, cli::kExitFiles, "does not exist"},
-      {{"run", "folder"}, cli::kExitFiles, "is a directory"},
+      {{"frobnicate"}, cli::kExitUsage, "tavro: unknown command 'frobnicate'"},
+      {{"--fast"}, cli::kExitUsage, "tavro: unknown option '--fast'"},
+      {{"run"}, cli::kExitUsage, "tavro run: no input data file given"},
+      {{"run", "pile.inp", "other.inp"}, cli::kExitUsage,
+       "tavro run: one input data file at a time"},
+      {{"run", "pile.inp", "--fast"}, cli::kExitUsage, "tavro run: unknown option '--fast'"},
+      {{"run", "-x", "pile.inp"}, cli::kExitUsage, "tavro run: unknown option '-x'"},
+      {{"run", "pile.inp", "--outdir"}, cli::kExitUsage, "tavro run: --outdir needs a directory"},
+      {{"run", "pile.inp", "--outdir="}, cli::kExitUsage, "tavro run: --outdir needs a directory"},
+      {{"run", "pile.inp", "-o"}, cli::kExitUsage, "tavro run: --outdir needs a directory"},
+      {{"run", "pile.inp", "--threads", "0"}, cli::kExitUsage, threads + "0'"},
+      {{"run", "pile.inp", "--threads=-2"}, cli::kExitUsage, threads + "-2'"},
+      {{"run", "pile.inp", "-j", "two"}, cli::kExitUsage, threads + "two'"},
+      {{"run", "pile.inp", "--threads=1025"}, cli::kExitUsage, threads + "1025'"},
+      {{"run", "pile.inp", "--threads"}, cli::kExitUsage, threads + "'"},
+      {{"check"}, cli::kExitUsage, "tavro check: no input data file given"},
+      {{"check", "pile.inp", "other.inp"}, cli::kExitUsage,
+       "tavro check: one input data file at a time"},
+      {{"check", "pile.inp", "-v"}, cli::kExitUsage, "tavro check: unknown option '-v'"},
+      {{"check", "pile.inp", "--outdir", "runs"}, cli::kExitUsage,
+       "tavro check: unknown option '--outdir'"},
+      {{"run", "missing.inp"}, cli::kExitFiles,
+       "tavro run: the input data file 'missing.inp' does not exist"},
+      {{"run", "folder"}, cli::kExitFiles,
+       "tavro run: 'folder' is a directory, not an input data file"},
+      {{"check", "folder"}, cli::kExitFiles,
+       "tavro check: 'folder' is a directory, not an input data file"},
+      {{"check", "folder/"}, cli::kExitFiles,
+       "tavro check: 'folder/' is a directory, not an input data file"},
+      // The output directory is named as the user gave it, not by a path the command built.
+      {{"run", "pile.inp", "--outdir", "notes.txt"}, cli::kExitFiles,
+       "tavro run: the output directory 'notes.txt' exists and is not a directory"},
+      {{"run", "pile.inp", "--outdir", "notes.txt/runs"}, cli::kExitFiles,
+       "tavro run: cannot create the output directory 'notes.txt/runs': Not a directory"},
   };
   for (const Case& c : cases) {
     const Outcome o = run(c.args);
-    EXPECT_EQ(o.status, c.status) << c.args[0] << " " << o.err;
-    EXPECT_TRUE(holds(o.err, c.err)) << o.err;
+    const std::vector<std::string> lines = linesOf(o.err);
+    std::string args;
+    for (const std::string& a : c.args) args += " " + a;
+    EXPECT_EQ(o.status, c.status) << args << ": " << o.err;
+    ASSERT_FALSE(lines.empty()) << args;
+    EXPECT_EQ(lines[0], c.first) << args;
+    // One line, or two with the pointer to the help of the form: never the whole help.
+    EXPECT_LE(lines.size(), 2u) << args << ": " << o.err;
+    if (c.status == cli::kExitUsage) {
+      ASSERT_EQ(lines.size(), 2u) << args << ": " << o.err;
+      const std::string form = c.first.substr(0, c.first.find(':'));
+      EXPECT_EQ(lines[1], "Run '" + form + " --help' for the options.") << args;
+    }
     EXPECT_EQ(o.out, "");
   }
   EXPECT_FALSE(fs::exists(file(".tavro")));
+  EXPECT_FALSE(fs::exists(file("pile.results")));
+  EXPECT_EQ(text("notes.txt"), "not a folder\n");
+}
+
+TEST_F(CliCommand, BareCommandWithoutAControlFileSaysWhatToRun) {
+  testing::writeFile(file("pile.inp"), kOnePile);
+  const Outcome o = run({});
+  EXPECT_EQ(o.status, kNamesFileError);
+  const std::vector<std::string> lines = linesOf(o.err);
+  ASSERT_EQ(lines.size(), 2u) << o.err;
+  EXPECT_TRUE(holds(lines[0], "no Names.dat in this directory")) << o.err;
+  EXPECT_TRUE(holds(lines[1], "'tavro run INPUT'")) << o.err;
+  EXPECT_EQ(o.out, "");
+  // Nothing was written: the directory holds only the input.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(CliCommand, HelpOfEachFormWithAnExample) {
@@ -511,6 +576,9 @@ TEST_F(CliCommand, HelpOfEachFormWithAnExample) {
     EXPECT_EQ(o.out.rfind(c.first, 0), 0u) << o.out;
     EXPECT_TRUE(holds(o.out, "Example:\n  tavro ")) << o.out;
   }
+  const Outcome version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("tavro ", 0), 0u) << version.out;
   // The main help lists every exit status.
   const std::string help = run({"--help"}).out;
   for (int status = 0; status <= 8; ++status) {
@@ -522,7 +590,7 @@ TEST_F(CliCommand, FrontEndFormKeepsTheResultCodeAsExitStatus) {
   // The control file of a `tavro run` repeats the run with the bare command.
   testing::writeFile(file("bad.inp"), inputErrorCases()[0].input);
   EXPECT_EQ(run({"run", "bad.inp", "-q"}).status, cli::kExitInputError);
-  const Outcome o = runIn(dir.path() / ".tavro" / "bad", {});
+  const Outcome o = runIn(dir.path() / "bad.results" / ".tavro" / "bad", {});
   EXPECT_EQ(o.status, 103);
   EXPECT_TRUE(holds(o.err, "result code 103")) << o.err;
 }
@@ -534,14 +602,15 @@ class CliHeldRun : public CliCommand {
  protected:
   void SetUp() override {
     testing::writeFile(file("pile.inp"), onePileOneCase());
-    ASSERT_EQ(mkfifo(file("pile.curves").c_str(), 0644), 0);
+    fs::create_directory(file("pile.results"));
+    ASSERT_EQ(mkfifo(result("pile.curves").c_str(), 0644), 0);
   }
   // The runtime status file holds the banner once the start-of-run stop check is behind.
-  bool pastTheFirstStopCheck() const { return !text("pile.status").empty(); }
+  bool pastTheFirstStopCheck() const { return !resultText("pile.status").empty(); }
   // Lets the run go on: holds the pipe open for reading (and writing, so that the open
   // never waits) and reads whatever the run writes until the test ends.
   void release() {
-    drain_ = std::thread([this, path = file("pile.curves")] {
+    drain_ = std::thread([this, path = result("pile.curves")] {
       const int fd = open(path.c_str(), O_RDWR | O_NONBLOCK);
       char buffer[4096];
       while (fd >= 0 && !stopDraining_) {
@@ -563,7 +632,7 @@ TEST_F(CliHeldRun, CtrlCStopsTheRunAtItsNextCheck) {
   Command command({"run", "pile.inp"}, dir.path(), logs.path());
   ASSERT_TRUE(eventually([&] { return pastTheFirstStopCheck(); }));
   ASSERT_EQ(kill(command.pid(), SIGINT), 0);
-  ASSERT_TRUE(eventually([&] { return text("pile.stop") == "1\n"; })) << text("pile.stop");
+  ASSERT_TRUE(eventually([&] { return resultText("pile.stop") == "1\n"; })) << resultText("pile.stop");
   release();
   const Outcome o = command.wait();
 
@@ -571,18 +640,20 @@ TEST_F(CliHeldRun, CtrlCStopsTheRunAtItsNextCheck) {
   EXPECT_EQ(o.status, cli::kExitStopped) << o.err;
   EXPECT_TRUE(holds(o.err, "tavro: stop requested: the run ends at its next check")) << o.err;
   EXPECT_TRUE(holds(o.err, "tavro: the run was stopped by Ctrl-C\n")) << o.err;
-  EXPECT_EQ(o.out, "*** ANALYSIS STOPPED BY USER ***\nreport:  pile.out\nsummary: pile.sum\n");
+  EXPECT_EQ(o.out, "*** ANALYSIS STOPPED BY USER ***\nreport:  pile.results/pile.out\n"
+                   "summary: pile.results/pile.sum\n");
   // The driver's check after the start of load case 1 found the request: the progress file
   // still holds that record, and the report and the status file end with the stop message.
-  EXPECT_EQ(text("pile.progress"), "- ANALYSIS FOR LOAD CASE   1/  1 STARTED\n\n\n");
-  EXPECT_TRUE(holds(o.err, " s] load case 1/1 started\n")) << o.err;
+  EXPECT_EQ(resultText("pile.progress"), "- ANALYSIS FOR LOAD CASE   1/  1 STARTED\n\n\n");
+  // The input holds one load case: its start is none of the run done.
+  EXPECT_TRUE(holds(o.err, " s] load case 1/1 started  -- 0 %\n")) << o.err;
   EXPECT_EQ(message("pile.status"), std::vector<std::string>{"*** ANALYSIS STOPPED BY USER ***"});
-  const std::string report = text("pile.out");
+  const std::string report = resultText("pile.out");
   EXPECT_TRUE(holds(report, "     \n     *** ANALYSIS STOPPED BY USER ***\n")) << report;
   // The request is withdrawn once the run has stopped: the bare command in the run's
   // directory repeats the analysis instead of stopping before it begins.
-  EXPECT_EQ(text("pile.stop"), "0\n");
-  const Outcome again = runIn(dir.path() / ".tavro" / "pile", {});
+  EXPECT_EQ(resultText("pile.stop"), "0\n");
+  const Outcome again = runIn(dir.path() / "pile.results" / ".tavro" / "pile", {});
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(message("pile.status"), std::vector<std::string>{"ANALYSIS COMPLETED"});
 }
@@ -591,7 +662,7 @@ TEST_F(CliHeldRun, SecondCtrlCEndsTheProcessAtOnce) {
   Command command({"run", "pile.inp"}, dir.path(), logs.path());
   ASSERT_TRUE(eventually([&] { return pastTheFirstStopCheck(); }));
   ASSERT_EQ(kill(command.pid(), SIGINT), 0);
-  ASSERT_TRUE(eventually([&] { return text("pile.stop") == "1\n"; }));
+  ASSERT_TRUE(eventually([&] { return resultText("pile.stop") == "1\n"; }));
   ASSERT_EQ(kill(command.pid(), SIGINT), 0);
   const Outcome o = command.wait(5);
   EXPECT_FALSE(o.exited);
@@ -603,12 +674,12 @@ TEST_F(CliHeldRun, SecondCtrlCEndsTheProcessAtOnce) {
 TEST_F(CliHeldRun, StopRequestWrittenByAnotherProgram) {
   Command command({"run", "pile.inp", "-q"}, dir.path(), logs.path());
   ASSERT_TRUE(eventually([&] { return pastTheFirstStopCheck(); }));
-  testing::writeFile(file("pile.stop"), "1\n");
+  testing::writeFile(result("pile.stop"), "1\n");
   release();
   const Outcome o = command.wait();
   EXPECT_EQ(o.status, cli::kExitStopped);
-  EXPECT_EQ(o.err, "tavro: the run was stopped by a request in pile.stop\n");
-  EXPECT_EQ(text("pile.stop"), "0\n");
+  EXPECT_EQ(o.err, "tavro: the run was stopped by a request in pile.results/pile.stop\n");
+  EXPECT_EQ(resultText("pile.stop"), "0\n");
 }
 
 TEST_F(CliCommand, CtrlCStopsAnAnalysisWhileTheCapIterates) {
@@ -620,8 +691,8 @@ TEST_F(CliCommand, CtrlCStopsAnAnalysisWhileTheCapIterates) {
   ASSERT_NE(input, example);
   testing::writeFile(file("slow.inp"), input);
   Command command({"run", "slow.inp"}, dir.path(), logs.path());
-  ASSERT_TRUE(eventually([&] { return holds(text("slow.progress"), " STEP:"); }))
-      << text("slow.progress");
+  ASSERT_TRUE(eventually([&] { return holds(resultText("slow.progress"), " STEP:"); }))
+      << resultText("slow.progress");
   ASSERT_EQ(kill(command.pid(), SIGINT), 0);
   const Outcome o = command.wait(120);
 
@@ -630,10 +701,10 @@ TEST_F(CliCommand, CtrlCStopsAnAnalysisWhileTheCapIterates) {
   EXPECT_TRUE(holds(o.err, "tavro: the run was stopped by Ctrl-C\n")) << o.err;
   EXPECT_EQ(message("slow.status"), std::vector<std::string>{"*** ANALYSIS STOPPED BY USER ***"});
   // Stopped inside load case 1: its outcome record was never written and no combination ran.
-  const std::string log = text("slow.log");
+  const std::string log = resultText("slow.log");
   EXPECT_FALSE(holds(log, "ANALYSIS COMPLETED")) << log;
-  EXPECT_FALSE(holds(text("slow.progress"), "COMB.")) << text("slow.progress");
-  EXPECT_TRUE(holds(text("slow.out"), "     \n     *** ANALYSIS STOPPED BY USER ***\n"));
+  EXPECT_FALSE(holds(resultText("slow.progress"), "COMB.")) << resultText("slow.progress");
+  EXPECT_TRUE(holds(resultText("slow.out"), "     \n     *** ANALYSIS STOPPED BY USER ***\n"));
 }
 
 TEST_F(CliHeldRun, ProgressOfTheCapIterationsAsPlainLines) {
@@ -646,21 +717,27 @@ TEST_F(CliHeldRun, ProgressOfTheCapIterationsAsPlainLines) {
       "- ANALYSIS FOR LOAD CASE   1/  3\n STEP:    1 TCUR:    0.2500 ITERATION:    2\n\n",
       "- ANALYSIS FOR LOAD CASE   1/  3\n STEP:    2 TCUR:    0.5000 ITERATION:    1\n\n",
   };
-  testing::writeFile(file("pile.progress"), records[0]);
-  ASSERT_TRUE(eventually([&] { return holds(command.err(), "iteration 1\n"); }));
-  testing::writeFile(file("pile.progress"), records[1]);
+  testing::writeFile(result("pile.progress"), records[0]);
+  ASSERT_TRUE(eventually([&] { return holds(command.err(), "iteration 1  -- "); }));
+  testing::writeFile(result("pile.progress"), records[1]);
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  testing::writeFile(file("pile.progress"), records[2]);
+  testing::writeFile(result("pile.progress"), records[2]);
   ASSERT_TRUE(eventually([&] { return holds(command.err(), "step 2"); }));
   release();
   const Outcome o = command.wait();
 
-  std::vector<std::string> shown;
+  // Each plain line: the words, then after "  -- " the share of the run done.
+  std::vector<std::string> shown, shares;
   std::size_t start = 0;
   while (start < o.err.size()) {
     const std::size_t end = o.err.find('\n', start);
     const std::string line = o.err.substr(start, end - start);
-    if (line.rfind("[", 0) == 0) shown.push_back(line.substr(line.find("] ") + 2));
+    if (line.rfind("[", 0) == 0) {
+      const std::string rest = line.substr(line.find("] ") + 2);
+      const std::size_t dash = rest.find("  -- ");
+      shown.push_back(rest.substr(0, dash));
+      shares.push_back(dash == std::string::npos ? "" : rest.substr(dash + 5));
+    }
     start = end + 1;
   }
   // The test's records, one line per step; then whatever the run itself reports of its one
@@ -670,6 +747,11 @@ TEST_F(CliHeldRun, ProgressOfTheCapIterationsAsPlainLines) {
       "load case 1/3: step 2, load factor 0.5000, iteration 1"};
   ASSERT_GE(shown.size(), expected.size()) << o.err;
   EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 3), expected) << o.err;
+  // Three load cases by the records (the input's one is fewer): a quarter, then half of the
+  // first is 8 %, then 16 % of the run.
+  EXPECT_EQ(shares[0], "") << o.err;
+  EXPECT_EQ(shares[1].substr(0, 3), "8 %") << o.err;
+  EXPECT_EQ(shares[2].substr(0, 4), "16 %") << o.err;
   for (std::size_t k = expected.size(); k < shown.size(); ++k) {
     EXPECT_EQ(shown[k].rfind("load case 1/1", 0), 0u) << shown[k];
   }

@@ -32,7 +32,7 @@ TEST(FlexibleCapExample, EveryAnalysisRunsToTheEndOnThePlateThroughTheCommand) {
   fs::copy_file(example / "flexible_cap_3d.inp", fs::path(dir.file("flexible_cap_3d.inp")));
   const std::string command = "cd '" + dir.path().string() + "' && '" +
                               std::string(TAVRO_BINARY_DIR) +
-                              "/tavro' run flexible_cap_3d.inp --quiet >/dev/null 2>&1";
+                              "/tavro' run flexible_cap_3d.inp --outdir . --quiet >/dev/null 2>&1";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0);
@@ -97,7 +97,7 @@ TEST(FlexibleCapExample, ModelFilesGoBesideTheReportAndLeaveTheInputAlone) {
   testing::writeFile(dir.file("cap.inp"), input);
   const std::string command = "cd '" + dir.path().string() + "' && '" +
                               std::string(TAVRO_BINARY_DIR) +
-                              "/tavro' run cap.inp --quiet >/dev/null 2>&1";
+                              "/tavro' run cap.inp --outdir . --quiet >/dev/null 2>&1";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0);

@@ -179,7 +179,7 @@ TEST(ResultsExample, EveryExampleWritesJsonThatFollowsTheSchema) {
                            "rock_socket_3d", "abutment_2d"}) {
     testing::TempDir dir;
     testing::writeFile(dir.file(std::string(name) + ".inp"), example(name));
-    const CommandRun r = runTavro(dir.path(), std::string("run ") + name + ".inp -q");
+    const CommandRun r = runTavro(dir.path(), std::string("run ") + name + ".inp --outdir . -q");
     const json doc = json::parse(testing::readFile(dir.file(std::string(name) + ".json")));
     const std::vector<std::string> errors = validationErrors(rules, doc);
     EXPECT_TRUE(errors.empty()) << name << ": " << errors.size() << " faults, first "
@@ -198,7 +198,7 @@ TEST(ResultsExample, TextsOfTheInputAreEscapedInTheJson) {
   input = replaced(input, "DEAD PLUS LIVE, SERVICE", "DEAD & \"LIVE\" </td>");
   testing::TempDir dir;
   testing::writeFile(dir.file("pier.inp"), input);
-  ASSERT_EQ(runTavro(dir.path(), "run pier.inp -q").status, cli::kExitCompleted);
+  ASSERT_EQ(runTavro(dir.path(), "run pier.inp --outdir . -q").status, cli::kExitCompleted);
   const json doc = json::parse(testing::readFile(dir.file("pier.json")));
   EXPECT_EQ(doc["title"], "PIER \"A\" <script>alert(1)</script> & C:\\PILES \xEF\xBF\xBDTAGE");
   EXPECT_EQ(doc["analyses"][0]["name"], "DEAD & \"LIVE\" </td>");
@@ -287,7 +287,7 @@ std::vector<double> valuesOf(const json& object, const std::vector<const char*>&
 TEST(ResultsExample, JsonHoldsTheReportsTableLAndTableMValues) {
   testing::TempDir dir;
   testing::writeFile(dir.file("pile_group_3d.inp"), example("pile_group_3d"));
-  ASSERT_EQ(runTavro(dir.path(), "run pile_group_3d.inp -q").status, cli::kExitCompleted);
+  ASSERT_EQ(runTavro(dir.path(), "run pile_group_3d.inp --outdir . -q").status, cli::kExitCompleted);
   const ReportValues report = reportValues(testing::readLines(dir.file("pile_group_3d.out")));
   const json doc = json::parse(testing::readFile(dir.file("pile_group_3d.json")));
   const std::vector<const char*> force = {"x", "y", "z", "momentX", "momentY", "momentZ"};
@@ -340,7 +340,7 @@ TEST(ResultsExample, JsonHoldsTheReportsTableLAndTableMValues) {
 TEST(ResultsExample, PlaneFrameJsonHoldsTheReportsPlaneValuesAboutZ) {
   testing::TempDir dir;
   testing::writeFile(dir.file("abutment_2d.inp"), example("abutment_2d"));
-  ASSERT_EQ(runTavro(dir.path(), "run abutment_2d.inp -q").status, cli::kExitCompleted);
+  ASSERT_EQ(runTavro(dir.path(), "run abutment_2d.inp --outdir . -q").status, cli::kExitCompleted);
   const std::vector<std::string> lines = testing::readLines(dir.file("abutment_2d.out"));
   const json doc = json::parse(testing::readFile(dir.file("abutment_2d.json")));
   const json& a = doc["analyses"][0];
@@ -457,7 +457,7 @@ std::string csvKeyOf(const std::string& line1, const std::string& line2) {
 TEST(ResultsExample, CsvHoldsEveryNodeAndAgreesWithTheRowsTheReportPrints) {
   testing::TempDir dir;
   testing::writeFile(dir.file("pile_group_3d.inp"), example("pile_group_3d"));
-  ASSERT_EQ(runTavro(dir.path(), "run pile_group_3d.inp -q").status, cli::kExitCompleted);
+  ASSERT_EQ(runTavro(dir.path(), "run pile_group_3d.inp --outdir . -q").status, cli::kExitCompleted);
   const std::vector<PrintedTable> tables =
       printedTables(testing::readLines(dir.file("pile_group_3d.out")));
   const std::vector<std::string> csv = testing::readLines(dir.file("pile_group_3d.csv"));
@@ -541,7 +541,7 @@ TEST(ResultsExample, TerminalSummaryTellsHowEachAnalysisEnded) {
   for (const Case& c : cases) {
     testing::TempDir dir;
     testing::writeFile(dir.file("pier.inp"), c.input);
-    const CommandRun r = runTavro(dir.path(), "run pier.inp");
+    const CommandRun r = runTavro(dir.path(), "run pier.inp --outdir .");
     EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
     const std::string heading = std::string("load case 1 \"DEAD PLUS LIVE, SERVICE\": ") + c.outcome;
     EXPECT_EQ(r.out.find(heading), 0u) << c.what << ":\n" << r.out;
@@ -582,7 +582,7 @@ TEST(ResultsExample, TerminalSummaryTellsHowEachAnalysisEnded) {
           << r.out;
     }
     // --quiet silences the summary, not the exit status.
-    const CommandRun quiet = runTavro(dir.path(), "run pier.inp -q");
+    const CommandRun quiet = runTavro(dir.path(), "run pier.inp --outdir . -q");
     EXPECT_EQ(quiet.status, c.status) << c.what;
     EXPECT_EQ(quiet.out.find("load case 1"), std::string::npos) << c.what;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string_view>
@@ -446,7 +447,26 @@ std::string describeModel(const AnalysisModel& m) {
   return text;
 }
 
+RunSize runSizeOf(const std::string& input) {
+  FreeFormatInput in;
+  if (!in.load(input)) return {};
+  AnalysisModel& m = model();
+  setFixedSettings(m);
+  resetRunConstants(m);
+  const ErrorCode code = readInputFile(in, m, kNoCurveDataFile, nullptr);
+  closeAllChannels();
+  clearErrorDetail();
+  if (code != kOk) return {};
+  return {m.nLoadCases, m.nCombinations};
+}
+
 int checkCommand(const std::string& input) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(input, ec)) {
+    std::fprintf(stderr, "tavro check: '%s' is a directory, not an input data file\n",
+                 input.c_str());
+    return kExitFiles;
+  }
   FreeFormatInput in;
   if (!in.load(input)) {
     std::fprintf(stderr, "tavro check: cannot read '%s': %s\n", input.c_str(),

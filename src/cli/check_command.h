@@ -1,6 +1,8 @@
 // `tavro check INPUT`: reads and validates an input data file without running an analysis.
 #pragma once
 
+#include "cli/progress.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -13,6 +15,10 @@ namespace tavro::cli {
 /// Reads `input` with the engine's reader and prints a short summary of the model on stdout,
 /// or on stderr every error the reader finds, each with its file and line. Returns the exit status (exit_status.h).
 int checkCommand(const std::string& input);
+
+/// The load cases and combinations of `input`, read as `check` reads it, for the share of the
+/// run that the progress line shows; zeros when the input does not read.
+RunSize runSizeOf(const std::string& input);
 
 /// The summary lines of a model that was read: title, analysis type, units, piles, soil
 /// layers, load cases, combinations and the optional tables it holds.

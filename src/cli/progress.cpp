@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -186,6 +187,33 @@ std::string describeProgress(const ProgressRecord& record) { return describe(rec
 
 std::string describeStage(const ProgressRecord& record) { return describe(record, false); }
 
+double shareDone(const ProgressRecord& r, RunSize size) {
+  using Kind = ProgressRecord::Kind;
+  using Phase = ProgressRecord::Phase;
+  if (r.kind != Kind::kLoadCase && r.kind != Kind::kCombination) return -1.0;
+  if (r.number < 1 || r.count < 1) return -1.0;
+  const bool isCase = r.kind == Kind::kLoadCase;
+  const int cases = isCase ? std::max(size.loadCases, r.count) : std::max(size.loadCases, 0);
+  const int combinations = isCase ? std::max(size.combinations, 0)
+                                  : std::max(size.combinations, r.count);
+  double done = (isCase ? 0 : cases) + std::min(r.number, r.count) - 1;
+  if (r.phase == Phase::kFinished) done += 1.0;
+  // Within a stiffness estimation the load factor restarts for each dof or point: only whole
+  // analyses count there.
+  if (r.phase == Phase::kRunning && r.hasLoadFactor && r.dof < 0 && r.point < 0) {
+    done += std::clamp(r.loadFactor, 0.0, 1.0);
+  }
+  return std::clamp(done / (cases + combinations), 0.0, 1.0);
+}
+
+std::string shareText(double share, double elapsedSeconds) {
+  if (share < 0) return {};
+  const std::string percent = std::to_string(static_cast<int>(std::floor(share * 100))) + " %";
+  // Too early to tell: the first hundredth of the run, or the first second.
+  if (share < 0.01 || share >= 1.0 || elapsedSeconds < 1.0) return percent;
+  return percent + ", about " + formatElapsed(elapsedSeconds * (1.0 - share) / share) + " left";
+}
+
 std::string formatElapsed(double seconds) {
   char text[32];
   const long long tenths = std::llround(seconds > 0 ? seconds * 10 : 0.0);
@@ -203,8 +231,9 @@ std::string formatElapsed(double seconds) {
   return text;
 }
 
-ProgressFollower::ProgressFollower(std::filesystem::path file, std::FILE* out, bool terminal)
-    : file_(std::move(file)), out_(out), terminal_(terminal) {}
+ProgressFollower::ProgressFollower(std::filesystem::path file, std::FILE* out, bool terminal,
+                                   RunSize size)
+    : file_(std::move(file)), out_(out), terminal_(terminal), size_(size) {}
 
 ProgressFollower::~ProgressFollower() {
   if (thread_.joinable()) finish();
@@ -253,16 +282,21 @@ void ProgressFollower::poll() {
     if (text.str() != lastText_ && parseProgress(text.str(), record)) {
       lastText_ = text.str();
       shown_ = describeProgress(record);
+      share_ = shareDone(record, size_);
       if (!terminal_ && describeStage(record) != lastStage_) {
         lastStage_ = describeStage(record);
-        std::fprintf(out_, "[%s] %s\n", formatElapsed(elapsedSeconds()).c_str(), shown_.c_str());
+        const std::string share = shareText(share_, elapsedSeconds());
+        std::fprintf(out_, "[%s] %s%s%s\n", formatElapsed(elapsedSeconds()).c_str(),
+                     shown_.c_str(), share.empty() ? "" : "  -- ", share.c_str());
         std::fflush(out_);
       }
     }
   }
   if (!terminal_ || shown_.empty()) return;
   // One line rewritten in place; cut to the terminal's width so that it never wraps.
-  std::string line = shown_ + "  (" + formatElapsed(elapsedSeconds()) + ")";
+  const std::string share = shareText(share_, elapsedSeconds());
+  std::string line = shown_ + "  (" + formatElapsed(elapsedSeconds()) +
+                     (share.empty() ? "" : "; " + share) + ")";
   const std::size_t columns = static_cast<std::size_t>(terminalColumns(out_));
   if (line.size() >= columns) line.resize(columns - 1);
   std::fprintf(out_, "\r\033[K%s", line.c_str());

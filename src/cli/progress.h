@@ -50,6 +50,22 @@ std::string describeProgress(const ProgressRecord& record);
 /// each time this changes, so that a log gets one line per step rather than per iteration.
 std::string describeStage(const ProgressRecord& record);
 
+/// How many analyses a run makes: its load cases, then its combinations. Zero when unknown.
+struct RunSize {
+  int loadCases = 0;
+  int combinations = 0;
+};
+
+/// The share of the run done when `record` is the latest, from 0 to 1: the analyses finished
+/// and the load factor reached in the current one, over every analysis of the run. A record's
+/// own count stands in for a size that is unknown or smaller. -1 when the record tells nothing
+/// of the run's place (the start, or a text the command does not know).
+double shareDone(const ProgressRecord& record, RunSize size);
+
+/// The share and the time left, as the progress line ends: "40 %, about 12.0 s left"; only
+/// the share while too little is done to tell the time left, and nothing for a share below 0.
+std::string shareText(double share, double elapsedSeconds);
+
 /// Elapsed time for the progress line: "4.2 s" below a minute, then "3:05", then "1:03:05".
 std::string formatElapsed(double seconds);
 
@@ -58,7 +74,7 @@ std::string formatElapsed(double seconds);
 /// otherwise it writes a plain line, with the elapsed time in brackets, at every new stage.
 class ProgressFollower {
  public:
-  ProgressFollower(std::filesystem::path file, std::FILE* out, bool terminal);
+  ProgressFollower(std::filesystem::path file, std::FILE* out, bool terminal, RunSize size = {});
   ~ProgressFollower();
   ProgressFollower(const ProgressFollower&) = delete;
   ProgressFollower& operator=(const ProgressFollower&) = delete;
@@ -75,6 +91,7 @@ class ProgressFollower {
   std::filesystem::path file_;
   std::FILE* out_;
   bool terminal_;
+  RunSize size_;
   std::chrono::steady_clock::time_point started_;
   std::thread thread_;
   std::mutex mutex_;
@@ -82,6 +99,7 @@ class ProgressFollower {
   bool stopping_ = false;
   std::string lastText_;     // the file text last parsed
   std::string shown_;        // the description last shown
+  double share_ = -1.0;      // the share of the run done at the record last parsed
   std::string lastStage_;    // plain mode: the stage last written
   bool lineOpen_ = false;    // terminal mode: a progress line is on the screen
 };

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 #include "test_support.h"
 
@@ -79,6 +80,63 @@ TEST(CliProgress, ElapsedTime) {
   for (const Case& c : cases) EXPECT_EQ(formatElapsed(c.seconds), c.text) << c.seconds;
 }
 
+// The share of the run done: whole analyses before the current one, then its load factor, over
+// every load case and combination of the run.
+TEST(CliProgress, ShareOfTheRunDone) {
+  const auto record = [](const char* text) {
+    ProgressRecord r;
+    EXPECT_TRUE(parseProgress(text, r)) << text;
+    return r;
+  };
+  struct Case {
+    const char* text;
+    RunSize size;
+    double share;
+  };
+  const Case cases[] = {
+      {" - ANALYSIS STARTED\n", {2, 2}, -1.0},
+      {"- ANALYSIS FOR LOAD CASE   1/  2 STARTED\n\n\n", {2, 2}, 0.0},
+      {"- ANALYSIS FOR LOAD CASE   1/  2\n STEP:    2 TCUR:    0.5000 ITERATION:    3\n\n",
+       {2, 2}, 0.125},
+      {"- ANALYSIS FOR LOAD CASE   2/  2 FINISHED\n\n\n", {2, 2}, 0.5},
+      // Combinations come after every load case.
+      {"- ANALYSIS FOR LOAD COMB.   1/  2 STARTED\n\n\n", {2, 2}, 0.5},
+      {"- ANALYSIS FOR LOAD COMB   2/  2\n STEP:    4 TCUR:    1.0000 ITERATION:    1\n\n",
+       {2, 2}, 1.0},
+      {"- ANALYSIS FOR LOAD COMB.   2/  2 FINISHED\n\n\n", {2, 2}, 1.0},
+      // A size that is not known: the record's own count of its kind.
+      {"- ANALYSIS FOR LOAD CASE   1/  4\n STEP:    1 TCUR:    0.2000 ITERATION:    1\n\n",
+       {0, 0}, 0.05},
+      {"- ANALYSIS FOR LOAD CASE   3/  4 FINISHED\n\n\n", {0, 0}, 0.75},
+      // Within a stiffness estimation the load factor restarts for every dof: not counted.
+      {"- ANALYSIS FOR LOAD CASE   2/  2\n DOF:  2/  6 STEP:    1 TCUR:    0.9000 ITERATION:    3\n\n",
+       {2, 0}, 0.5},
+      {"- ANALYSIS FOR LOAD CASE ***/  2 STARTED\n\n\n", {2, 0}, -1.0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(shareDone(record(c.text), c.size), c.share, 1e-12) << c.text;
+  }
+}
+
+TEST(CliProgress, ShareAndTimeLeftInWords) {
+  struct Case {
+    double share;
+    double elapsed;
+    const char* text;
+  };
+  const Case cases[] = {
+      {-1.0, 10.0, ""},
+      {0.0, 10.0, "0 %"},
+      {0.005, 10.0, "0 %"},                  // too little done to tell the time left
+      {0.5, 0.5, "50 %"},                    // too early
+      {0.25, 10.0, "25 %, about 30.0 s left"},
+      {0.999, 100.0, "99 %, about 0.1 s left"},
+      {0.5, 100.0, "50 %, about 1:40 left"},
+      {1.0, 100.0, "100 %"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(shareText(c.share, c.elapsed), c.text) << c.share;
+}
+
 // The follower on a file that the test rewrites as the engine would, writing to a file that
 // stands for a stderr that is not a terminal.
 class CliProgressFollower : public ::testing::Test {
@@ -120,17 +178,31 @@ TEST_F(CliProgressFollower, PlainLinesOnePerStage) {
   std::fclose(out);
 
   const std::vector<std::string> lines = testing::readLines(shown);
-  const char* expected[] = {"analysis started",
-                            "load case 1/2: step 1, load factor 0.2500, iteration 1",
-                            "load case 1/2: step 2, load factor 0.5000, iteration 1",
-                            "load case 1/2 finished"};
+  // The words, then the share of the run done (two load cases: the first at a quarter of
+  // its load is 12 % of the run); the time left follows once a second has passed.
+  const std::pair<const char*, const char*> expected[] = {
+      {"analysis started", nullptr},
+      {"load case 1/2: step 1, load factor 0.2500, iteration 1", "12 %"},
+      {"load case 1/2: step 2, load factor 0.5000, iteration 1", "25 %"},
+      {"load case 1/2 finished", "50 %"}};
   ASSERT_EQ(lines.size(), std::size(expected));
   for (std::size_t k = 0; k < lines.size(); ++k) {
     // "[0.3 s] load case ...": the elapsed time in brackets, then the words.
     ASSERT_EQ(lines[k].front(), '[') << lines[k];
     const std::size_t close = lines[k].find("] ");
     ASSERT_NE(close, std::string::npos) << lines[k];
-    EXPECT_EQ(lines[k].substr(close + 2), expected[k]);
+    const std::string rest = lines[k].substr(close + 2);
+    const std::size_t dash = rest.find("  -- ");
+    EXPECT_EQ(rest.substr(0, dash), expected[k].first);
+    if (expected[k].second == nullptr) {
+      EXPECT_EQ(dash, std::string::npos) << rest;
+    } else {
+      ASSERT_NE(dash, std::string::npos) << rest;
+      const std::string share = rest.substr(dash + 5);
+      EXPECT_TRUE(share == expected[k].second ||
+                  share.rfind(std::string(expected[k].second) + ", about ", 0) == 0)
+          << rest;
+    }
     EXPECT_NE(lines[k].find(" s]"), std::string::npos) << lines[k];
   }
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "cli/check_command.h"
 #include "cli/exit_status.h"
 #include "cli/progress.h"
 #include "cli/py_csv.h"
@@ -68,7 +69,8 @@ ErrorCode runFollowed(const RunPlan& plan, bool quiet) {
   std::unique_ptr<ProgressFollower> follower;
   if (!quiet) {
     follower = std::make_unique<ProgressFollower>(plan.fileOf(kProgressFile), stderr,
-                                                  isatty(STDERR_FILENO) != 0);
+                                                  isatty(STDERR_FILENO) != 0,
+                                                  runSizeOf(plan.input.string()));
     const InterruptBlock block;  // the follower never takes the interrupt
     follower->start();
   }

@@ -7,7 +7,7 @@ namespace tavro::cli {
 
 struct RunOptions {
   std::string input;
-  std::string outputDir;  // empty: beside the input
+  std::string outputDir;  // empty: the folder "<stem>.results" beside the input
   bool quiet = false;     // no progress on stderr
   int threads = 0;        // threads that evaluate the piles; 0 the machine's cores
 };

@@ -81,12 +81,17 @@ std::string planRun(const std::string& input, const std::string& outputDir, RunP
   plan = RunPlan{};
   plan.input = inputPath;
   plan.stem = inputPath.stem().string();
-  plan.outputDir = outputDir.empty() ? inputPath.parent_path()
+  // By default the files go into a folder of their own beside the input, so that they never
+  // overwrite a file of the user's that happens to share a name with one of them.
+  const std::string defaultDir = plan.stem + kResultsFolderExtension;
+  plan.outputDir = outputDir.empty() ? inputPath.parent_path() / defaultDir
                                      : fs::absolute(outputDir, ec).lexically_normal();
   if (ec) return "cannot resolve the output directory '" + outputDir + "'";
   // "dir/" normalises to "dir/" with an empty file name: keep the directory itself.
   if (!plan.outputDir.has_filename()) plan.outputDir = plan.outputDir.parent_path();
   plan.runDir = plan.outputDir / kRunDirectoryName / plan.stem;
+  plan.outputDirShown =
+      outputDir.empty() ? (fs::path(input).parent_path() / defaultDir).string() : outputDir;
 
   plan.lines[1] = std::string(TAVRO_VERSION).substr(0, kVersionWidth);
   plan.lines[2] = "tavro run";
@@ -110,24 +115,29 @@ std::string planRun(const std::string& input, const std::string& outputDir, RunP
 }
 
 std::string writeRunFiles(const RunPlan& plan) {
+  // Every problem names the output directory as the user gave it, not a path built from it.
+  const std::string shownDir = "the output directory '" + plan.outputDirShown + "'";
   std::error_code ec;
-  fs::create_directories(plan.runDir, ec);
-  if (ec) {
-    return "cannot create the directory '" + plan.runDir.string() + "': " + ec.message();
+  if (fs::exists(plan.outputDir, ec) && !fs::is_directory(plan.outputDir, ec)) {
+    return shownDir + " exists and is not a directory";
   }
+  fs::create_directories(plan.outputDir, ec);
+  if (ec) return "cannot create " + shownDir + ": " + ec.message();
+  fs::create_directories(plan.runDir, ec);
+  if (ec) return "cannot write in " + shownDir + ": " + ec.message();
   const fs::path namesPath = plan.runDir / kNamesFileName;
   std::ofstream names(namesPath, std::ios::binary | std::ios::trunc);
   for (int line = 1; line <= kNamesFileLines; ++line) {
     names << plan.lines[static_cast<std::size_t>(line)] << '\n';
   }
   names.close();
-  if (!names) return "cannot write the control file '" + namesPath.string() + "'";
+  if (!names) return "cannot write the control file of the run in " + shownDir;
 
   const fs::path stopPath = plan.fileOf(kStopRequestFile);
   std::ofstream stop(stopPath, std::ios::binary | std::ios::trunc);
   stop << "0\n";
   stop.close();
-  if (!stop) return "cannot write the stop-request file '" + stopPath.string() + "'";
+  if (!stop) return "cannot write the stop-request file in " + shownDir;
   // The progress of an earlier run would be shown as this run's until the engine's first
   // record replaces it.
   fs::remove(plan.fileOf(kProgressFile), ec);

@@ -14,12 +14,16 @@ namespace tavro::cli {
 /// A directory of its own keeps a "Names.dat" that a front end left beside the input intact.
 inline constexpr const char* kRunDirectoryName = ".tavro";
 
+/// The folder of a run without --outdir, beside the input: "<stem>.results".
+inline constexpr const char* kResultsFolderExtension = ".results";
+
 /// The longest file name a line of "Names.dat" holds.
 inline constexpr std::size_t kMaxNamesLineLength = 256;
 
 struct RunPlan {
   std::filesystem::path input;      // absolute
   std::filesystem::path outputDir;  // absolute
+  std::string outputDirShown;       // the output directory as the user named it, for messages
   std::filesystem::path runDir;     // holds the run's "Names.dat"; the engine works there
   std::string stem;                 // the input's file name without its last extension
   /// The lines of "Names.dat", 1-based by line number (entry 0 unused).
@@ -33,8 +37,8 @@ struct RunPlan {
 /// for a channel without a file of its own.
 const char* extensionOfChannel(int channel);
 
-/// Plans the run of `input` with its files in `outputDir`, or beside the input when
-/// `outputDir` is empty. Paths are made absolute against the current directory. Returns an
+/// Plans the run of `input` with its files in `outputDir`, or in the folder "<stem>.results"
+/// beside the input when `outputDir` is empty. Paths are made absolute against the current directory. Returns an
 /// empty text, or why the run cannot be planned: the input is missing or not a file, a file of
 /// the run would overwrite the input, or a name does not fit its line of "Names.dat".
 std::string planRun(const std::string& input, const std::string& outputDir, RunPlan& plan);

@@ -27,12 +27,15 @@ class CliRunPlan : public ::testing::Test {
   }
 };
 
-TEST_F(CliRunPlan, EveryFileNamedAfterTheStemBesideTheInput) {
+TEST_F(CliRunPlan, EveryFileNamedAfterTheStemInAResultsFolderBesideTheInput) {
+  // The user's own files beside the input, with the names the run gives its files.
+  testing::writeFile(dir.file("pier.log"), "my notes\n");
+  testing::writeFile(dir.file("pier.stop"), "1\n");
   RunPlan plan;
   ASSERT_EQ(planRun(input, "", plan), "");
   EXPECT_EQ(plan.stem, "pier");
-  EXPECT_EQ(plan.outputDir, dir.path());
-  EXPECT_EQ(plan.runDir, dir.path() / ".tavro" / "pier");
+  EXPECT_EQ(plan.outputDir, dir.path() / "pier.results");
+  EXPECT_EQ(plan.runDir, dir.path() / "pier.results" / ".tavro" / "pier");
   ASSERT_EQ(writeRunFiles(plan), "");
 
   const RunFileSet files = readBack(plan);
@@ -56,14 +59,26 @@ TEST_F(CliRunPlan, EveryFileNamedAfterTheStemBesideTheInput) {
   };
   std::set<std::string> names;
   for (const Case& c : cases) {
-    EXPECT_EQ(files.fileOf(c.channel), dir.file(c.name)) << c.channel;
-    EXPECT_EQ(plan.fileOf(c.channel), dir.path() / c.name) << c.channel;
+    EXPECT_EQ(files.fileOf(c.channel), dir.file(std::string("pier.results/") + c.name))
+        << c.channel;
+    EXPECT_EQ(plan.fileOf(c.channel), dir.path() / "pier.results" / c.name) << c.channel;
     names.insert(c.name);
   }
   EXPECT_EQ(names.size(), std::size(cases));  // no two channels share a file
   EXPECT_EQ(files.version.substr(0, 5), std::string(TAVRO_VERSION).substr(0, 5));
-  // A stop request left by an earlier run is cleared.
-  EXPECT_EQ(testing::readFile(dir.file("pier.stop")), "0\n");
+  // A stop request left by an earlier run is cleared; the user's files are left alone.
+  EXPECT_EQ(testing::readFile(dir.file("pier.results/pier.stop")), "0\n");
+  EXPECT_EQ(testing::readFile(dir.file("pier.log")), "my notes\n");
+  EXPECT_EQ(testing::readFile(dir.file("pier.stop")), "1\n");
+}
+
+TEST_F(CliRunPlan, AFileWhereTheResultsFolderGoesIsNamedAsTheUserWouldSeeIt) {
+  testing::writeFile(dir.file("pier.results"), "not a folder\n");
+  RunPlan plan;
+  ASSERT_EQ(planRun(input, "", plan), "");
+  EXPECT_EQ(writeRunFiles(plan),
+            "the output directory '" + dir.file("pier.results") + "' exists and is not a directory");
+  EXPECT_EQ(testing::readFile(dir.file("pier.results")), "not a folder\n");
 }
 
 TEST_F(CliRunPlan, OutputDirectoryAndAFrontEndsControlFileLeftAlone) {
@@ -93,7 +108,8 @@ TEST_F(CliRunPlan, StemIsTheNameWithoutItsLastExtension) {
     RunPlan plan;
     ASSERT_EQ(planRun(dir.file(c.file), "", plan), "") << c.file;
     EXPECT_EQ(plan.stem, c.stem);
-    EXPECT_EQ(plan.fileOf(kReport), dir.path() / (std::string(c.stem) + ".out"));
+    EXPECT_EQ(plan.fileOf(kReport),
+              dir.path() / (std::string(c.stem) + ".results") / (std::string(c.stem) + ".out"));
   }
 }
 
@@ -111,18 +127,20 @@ TEST_F(CliRunPlan, RunsThatCannotBePlanned) {
       {"", "", "no input data file"},
       {dir.file("missing.inp"), "", "does not exist"},
       {dir.file("case.inp"), "", "is a directory"},
-      {dir.file("pier.out"), "", "would overwrite the input data file"},
-      {dir.file("pier.status"), "", "would overwrite the input data file"},
-      {dir.file("pier.stop"), "", "would overwrite the input data file"},
-      {dir.file("pier.curves"), "", "would overwrite the input data file"},
+      // Only an output directory that is the input's own folder can collide with the input.
+      {dir.file("pier.out"), dir.path().string(), "would overwrite the input data file"},
+      {dir.file("pier.status"), dir.path().string(), "would overwrite the input data file"},
+      {dir.file("pier.stop"), dir.path().string(), "would overwrite the input data file"},
+      {dir.file("pier.curves"), dir.path().string(), "would overwrite the input data file"},
   };
   for (const Case& c : cases) {
     RunPlan plan;
     EXPECT_NE(planRun(c.input, c.outputDir, plan).find(c.reason), std::string::npos) << c.input;
   }
-  // In another directory the same name is harmless.
+  // In another directory, the results folder among them, the same name is harmless.
   RunPlan plan;
   EXPECT_EQ(planRun(dir.file("pier.out"), dir.file("runs"), plan), "");
+  EXPECT_EQ(planRun(dir.file("pier.out"), "", plan), "");
 }
 
 TEST_F(CliRunPlan, ALongPathIsWrittenRelativeToTheRunDirectory) {
