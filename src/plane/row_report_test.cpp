@@ -17,7 +17,7 @@ namespace {
 
 using testing::kPi;
 
-struct RowSpec {
+struct RowLayout {
   double slopeDegrees;  // batter from the vertical, toward +Y
   double x, y;          // head
   double count;         // piles in the row
@@ -31,12 +31,12 @@ class RowReportTest : public testing::CapEquilibriumTest {
     setAlongPileHeadings(2);
   }
 
-  void rows(const std::vector<RowSpec>& specs) {
-    std::vector<testing::PileTop> tops(specs.size(), {0.0, 0.0, 0.0, 90.0});
+  void rows(const std::vector<RowLayout>& layouts) {
+    std::vector<testing::PileTop> tops(layouts.size(), {0.0, 0.0, 0.0, 90.0});
     group(tops);
     for (int i = 1; i <= piles->NPILES; ++i) {
       PileTableRow& r = piles->rows[i];
-      const RowSpec& g = specs[static_cast<std::size_t>(i - 1)];
+      const RowLayout& g = layouts[static_cast<std::size_t>(i - 1)];
       r.x = r.xCopy = g.x;
       r.planeX = g.x;
       r.planeY = g.y;
@@ -247,7 +247,7 @@ TEST_F(RowReportTest, PlaneColumnsFollowTheSuppressionRule) {
 
 // A frame of three rows, one battered each way: what the index lines show of one pile of each
 // row, times its count and carried to the origin, is the force on the cap.
-const std::vector<RowSpec> kFrame = {
+const std::vector<RowLayout> kFrame = {
     {0.0, 0.0, -30.0, 1.0},
     {15.0, 10.0, 40.0, 4.0},
     {-10.0, 0.0, 0.0, 2.0},
@@ -265,7 +265,7 @@ TEST_F(RowReportTest, IndexLinesOfOnePileTimesTheCountBalanceTheCapForce) {
   Vector3 sum{};
   for (std::size_t i = 0; i < kFrame.size(); ++i) {
     SCOPED_TRACE(i + 1);
-    const RowSpec& g = kFrame[i];
+    const RowLayout& g = kFrame[i];
     ASSERT_EQ(global[i].size(), 7u);
     ASSERT_EQ(local[i].size(), 7u);
     // The head moves with the cap: (D_X - y·theta, D_Y + x·theta, theta).
