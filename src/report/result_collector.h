@@ -4,6 +4,7 @@
 // check and the fixed-column files are the same.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,19 @@ struct CollectedAnalysis {
   std::vector<ResultWarning> warnings;
 };
 
+/// A curve of the run for plotting: a pile property's generated load-settlement or
+/// torque-rotation curve, or a printed p-y curve of a pile group at a depth.
+enum class CurveKind { LoadSettlement, TorqueRotation, PY };
+
+struct CollectedCurve {
+  CurveKind kind = CurveKind::LoadSettlement;
+  int property = 0;    // load-settlement and torque-rotation: the pile property it belongs to
+  int group = 0;       // p-y: the pile group
+  double depth = 0.0;  // p-y: depth below the ground surface
+  // (settlement, load), (rotation in radians, torque) or (y, p), in the run's units
+  std::vector<std::array<double, 2>> points;
+};
+
 struct CollectedRun {
   std::string input;         // the input file as the user named it (set by the front end)
   std::string title;
@@ -88,6 +102,7 @@ struct CollectedRun {
   std::vector<std::string> finalMessage;   // set by the front end
   std::vector<CollectedAnalysis> analyses;  // in the order the run reported them
   std::vector<ResultWarning> runWarnings;   // warnings outside any analysis
+  std::vector<CollectedCurve> curves;       // in the order the run produced them
 };
 
 /// What a front end installs: the run it fills, and the pile failure warnings of the last cap
