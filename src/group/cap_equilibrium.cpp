@@ -557,13 +557,13 @@ CapCase capCaseOf(const AnalysisModel& m, bool combination, int number, const Ve
           estimation};
 }
 
-ErrorCode solveCapEquilibrium(PileEvaluationServices& s, const CapCase& c, CapSolution& out) {
+ErrorCode solveCase(PileEvaluationServices& s, const CapCase& c, CapSolution& out,
+                    CapIteration iterate, const CapFreedoms& freedoms, CapReportPass report) {
   CaseState st;
   startCase(s, c, st, out);
   if (ErrorCode rc = runIncrements(s, c, st, iterate); rc != kOk) return rc;
   if (c.estimation != nullptr) {
-    constexpr CapFreedoms kSpace{6, {0, 1, 2, 3, 4, 5}, spacePileBlocks};
-    return endEstimationAnalysis(s, st, settleCase(s, st, out), *c.estimation, kSpace);
+    return endEstimationAnalysis(s, st, settleCase(s, st, out), *c.estimation, freedoms);
   }
   const CapOutcome outcome = concludeCase(s, st, out);
   if (!reportsResults(outcome)) return kOk;
@@ -571,10 +571,15 @@ ErrorCode solveCapEquilibrium(PileEvaluationServices& s, const CapCase& c, CapSo
   // A failed attempt after the last converged increment may have changed the factors: the
   // report shows, and its piles use, those of the state it reports.
   updateFactors(s, st.convergedFactorD, st.convergedFactorF);
-  const ErrorCode rc = reportResults(s, c, st, outcome);
+  const ErrorCode rc = report(s, c, st, outcome);
   out.displacement = st.D;
   out.reaction = st.R;
   return rc;
+}
+
+ErrorCode solveCapEquilibrium(PileEvaluationServices& s, const CapCase& c, CapSolution& out) {
+  constexpr CapFreedoms kSpace{6, {0, 1, 2, 3, 4, 5}, spacePileBlocks};
+  return solveCase(s, c, out, iterate, kSpace, reportResults);
 }
 
 ErrorCode solveRigidCap(AnalysisModel& m, const PileTable& piles, const PileLoads& loads,

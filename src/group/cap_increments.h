@@ -139,4 +139,15 @@ ErrorCode endEstimationAnalysis(PileEvaluationServices& s, const CaseState& st,
                                 CapOutcome outcome, EstimationPoint& p,
                                 const CapFreedoms& freedoms);
 
+/// A solver's reporting pass over the converged state it reports: Table L and its piles' (or
+/// rows') tables.
+using CapReportPass = ErrorCode (*)(PileEvaluationServices& s, const CapCase& c, CaseState& st,
+                                    CapOutcome outcome);
+
+/// One case from its first increment to its end: the increments iterated by `iterate`, then
+/// the end of an estimation analysis over `freedoms`, or else the outcome and, when the case
+/// reports results, `report` over the last converged state with its reduction factors.
+ErrorCode solveCase(PileEvaluationServices& s, const CapCase& c, CapSolution& out,
+                    CapIteration iterate, const CapFreedoms& freedoms, CapReportPass report);
+
 }  // namespace tavro

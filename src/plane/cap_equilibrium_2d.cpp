@@ -248,22 +248,8 @@ PlaneCapPassive planeCapPassive(double dY, double capReaction, double groundOffs
 }
 
 ErrorCode solveCapEquilibrium2D(PileEvaluationServices& s, const CapCase& c, CapSolution& out) {
-  CaseState st;
-  startCase(s, c, st, out);
-  if (ErrorCode rc = runIncrements(s, c, st, iteratePlane); rc != kOk) return rc;
-  if (c.estimation != nullptr) {
-    constexpr CapFreedoms kPlane{3, {0, 1, 5, 0, 0, 0}, rowPileBlocks};
-    return endEstimationAnalysis(s, st, settleCase(s, st, out), *c.estimation, kPlane);
-  }
-  const CapOutcome outcome = concludeCase(s, st, out);
-  if (!reportsResults(outcome)) return kOk;
-  st.D = st.converged;
-  // The report shows, and its rows use, the factors of the state it reports.
-  updateFactors(s, st.convergedFactorD, st.convergedFactorF);
-  const ErrorCode rc = reportPlaneResults(s, c, st, outcome);
-  out.displacement = st.D;
-  out.reaction = st.R;
-  return rc;
+  constexpr CapFreedoms kPlane{3, {0, 1, 5, 0, 0, 0}, rowPileBlocks};
+  return solveCase(s, c, out, iteratePlane, kPlane, reportPlaneResults);
 }
 
 ErrorCode solvePlaneCap(AnalysisModel& m, const PileTable& piles, const PileLoads& loads,
