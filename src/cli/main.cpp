@@ -10,6 +10,7 @@
 
 #include "cli/check_command.h"
 #include "cli/exit_status.h"
+#include "cli/plate_command.h"
 #include "cli/run_command.h"
 #include "cli/usage.h"
 #include "engine/itavro.h"
@@ -86,16 +87,20 @@ struct CommandLine {
   bool version = false;
   bool runHelp = false;
   bool checkHelp = false;
+  bool plateHelp = false;
   std::vector<std::string> runInputs;
   std::vector<std::string> checkInputs;
+  std::vector<std::string> plateDecks;
   std::string outputDir;
+  std::string plateOutputDir;
   std::string threads;
   bool quiet = false;
 };
 
 // The parser of every form. The help texts are the command's own; the parser's are off.
 // Extras are allowed so that a stray word or option is told in the command's own words.
-void describe(CLI::App& app, CLI::App*& run, CLI::App*& check, CommandLine& line) {
+void describe(CLI::App& app, CLI::App*& run, CLI::App*& check, CLI::App*& plate,
+              CommandLine& line) {
   app.set_help_flag();
   app.allow_extras();
   app.add_flag("-h,--help", line.help);
@@ -116,6 +121,30 @@ void describe(CLI::App& app, CLI::App*& run, CLI::App*& check, CommandLine& line
   check->allow_extras();
   check->add_flag("-h,--help", line.checkHelp);
   check->add_option("input", line.checkInputs);
+
+  plate = app.add_subcommand("plate");
+  plate->set_help_flag();
+  plate->allow_extras();
+  plate->add_flag("-h,--help", line.plateHelp);
+  plate->add_option("deck", line.plateDecks);
+  plate->add_option("-o,--outdir", line.plateOutputDir);
+}
+
+// `tavro plate DECK [--outdir DIR]` once parsed.
+int plateForm(const CLI::App& app, CLI::App* plate, const CommandLine& line) {
+  if (line.plateHelp) {
+    std::fputs(tavro::cli::kPlateUsage, stdout);
+    return 0;
+  }
+  std::vector<std::string> extras = plate->remaining();
+  for (const std::string& arg : app.remaining()) extras.push_back(arg);
+  if (!extras.empty()) return usageError("plate", leftOverProblem(extras.front(), false));
+  if (plate->count("--outdir") > 0 && line.plateOutputDir.empty()) {
+    return usageError("plate", "--outdir needs a directory");
+  }
+  if (line.plateDecks.empty()) return usageError("plate", "no plate deck given");
+  if (line.plateDecks.size() > 1) return usageError("plate", "one plate deck at a time");
+  return tavro::cli::plateCommand(line.plateDecks.front(), line.plateOutputDir);
 }
 
 // The parser's own complaint about a value that is missing, in the command's words.
@@ -133,12 +162,16 @@ int main(int argc, char** argv) {
   CLI::App app{"tavro"};
   CLI::App* run = nullptr;
   CLI::App* check = nullptr;
+  CLI::App* plate = nullptr;
   CommandLine line;
-  describe(app, run, check, line);
+  describe(app, run, check, plate, line);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const std::string form = run->parsed() ? "run" : check->parsed() ? "check" : "";
+    const std::string form = run->parsed()     ? "run"
+                             : check->parsed() ? "check"
+                             : plate->parsed() ? "plate"
+                                               : "";
     return usageError(form, parseProblem(e));
   }
   if (run->parsed()) {
@@ -175,6 +208,7 @@ int main(int argc, char** argv) {
     if (line.checkInputs.size() > 1) return usageError("check", "one input data file at a time");
     return tavro::cli::checkCommand(line.checkInputs.front());
   }
+  if (plate->parsed()) return plateForm(app, plate, line);
   if (line.help) {
     std::fputs(tavro::cli::kMainUsage, stdout);
     return 0;

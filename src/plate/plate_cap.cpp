@@ -38,22 +38,6 @@ Vector6 originDisplacement(const PlateCapRun& run, const std::vector<double>& to
   return toGlobal(pointDisplacement(run.origin, u.data()));
 }
 
-void writeIterationLine(const PlateCapRun& run, int k) {
-  const PlateIterationNorms& n = run.norms;
-  const char* layout =
-      "('ITER =',I5,' ERR1 =',E11.4,' D = ',E11.4,' U =',E11.4,' RHS = ',E11.4,/,'      ',5X,"
-      "' ERR2 =',E11.4,' R = ',E11.4,' RU=',E11.4,' RRHS= ',E11.4)";
-  for (int channel : {run.ch.log, run.ch.trace}) {
-    if (channel != 0) {
-      writeRecord(channel, layout, k, n.ERR1, n.D, n.U, n.RHS, n.ERR2, n.R, n.RU, n.RRHS);
-    }
-  }
-  if (run.ch.console != 0) {
-    writeRecord(run.ch.console, "('ITER =',I5,' ERR1 =',E11.4,' ERR2 = ',E11.4)", k, n.ERR1,
-                n.ERR2);
-  }
-}
-
 /// One Newton iteration of the plate at the loop's load factor: the piles' terms at the
 /// current displacement, the plate's correction, and its convergence. A pile that does not
 /// close forces the increment to be halved.
@@ -63,11 +47,7 @@ ErrorCode plateCapIteration(PileEvaluationServices& s, const CapCase& c, CaseSta
   PlateState& ps = run.result.state;
   if (k == 1) {
     std::fill(ps.TSDIS.begin(), ps.TSDIS.end(), 0.0);
-    for (int channel : {run.ch.console, run.ch.log, run.ch.trace}) {
-      if (channel == 0) continue;
-      writeRecord(channel, "(/,'STEP ',I5,'   TCUR   =',F10.4,'  DT = ',F10.4)",
-                  run.result.steps + 1, st.currentFactor, st.stepFactor);
-    }
+    writePlateStepLine(run.ch, run.result.steps + 1, st.currentFactor, st.stepFactor);
   }
   Vector6 F{};
   if (const ErrorCode rc = beginIteration(s, c, st, k, F); rc != kOk) return rc;
@@ -92,7 +72,7 @@ ErrorCode plateCapIteration(PileEvaluationServices& s, const CapCase& c, CaseSta
   if (run.ch.trace != 0) writeFree(run.ch.trace, "ITER =", k - 1, run.result.steps + 1);
   rc = plateIteration(run.model, run.ch, st.currentFactor, piles, ps, run.frontal, run.norms);
   if (rc != kOk) return rc;
-  writeIterationLine(run, k);
+  writePlateIterationLine(run.ch, k, run.norms);
   st.D = originDisplacement(run, totalOf(ps));
 
   result = IterationResult::NotConverged;
@@ -129,13 +109,7 @@ ErrorCode solvePlateCap(PileEvaluationServices& s, const PlateModel& m, const Pl
   startCase(s, c, st, out);
   st.solverState = &run;
   if (const ErrorCode rc = runIncrements(s, c, st, plateCapIteration); rc != kOk) return rc;
-  if (st.failed) {
-    for (int channel : {ch.console, ch.log}) {
-      if (channel != 0) {
-        writeRecord(channel, "('error, REQUIRED INCREMENT LESS THAN MINIMUM SPECIFIED')");
-      }
-    }
-  }
+  if (st.failed) writePlateBelowMinimum(ch);
   const CapOutcome outcome = concludeCase(s, st, out);
   ErrorCode rc = kOk;
   if (reportsResults(outcome)) {

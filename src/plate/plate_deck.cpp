@@ -59,6 +59,7 @@ struct DeckReader {
   bool control() {
     PlateControl& c = m.control;
     in.beginRead();
+    m.controlLine = in.currentLine();
     const std::pair<int*, const char*> fields[] = {
         {&c.NPOIN, "NPOIN"},   {&c.NELEM, "NELEM"},   {&c.NMATS, "NMATS"},   {&c.NNODE, "NNODE"},
         {&c.NGAUS, "NGAUS"},   {&c.NVFIX, "NVFIX"},   {&c.NNLOD, "NNLOD"},   {&c.NNSTI, "NNSTI"},
@@ -70,6 +71,8 @@ struct DeckReader {
     }
     in.endRead();
     PlateTimeStepping& t = m.time;
+    in.beginRead();
+    m.timeLine = in.currentLine();
     if (!in.read("DT", t.DT, "TINI", t.TINI, "TEND", t.TEND, "DTMIN", t.DTMIN, "MAXITER", t.MAXITER,
                  "TOLER", t.TOLER)) {
       return false;
@@ -425,7 +428,8 @@ ErrorCode readPlateDeck(FreeFormatInput& in, const PlateChannels& ch, PlateModel
         writeRecord(channel, "(/,/,' *** DIAGNOSIS BY CHECK1, ERROR',I3)", error);
       }
     }
-    setErrorDetail("FLEXIBLE CAP DECK " + in.name() + ": CONTROL CHECK, ERROR " + joined(errors));
+    setErrorDetail("FLEXIBLE CAP DECK " + in.name() + ", LINE " + std::to_string(m.controlLine) +
+                   ": CONTROL CHECK, ERROR " + joined(errors));
     r.listRest();
     return kFlexibleCapModelError;
   }

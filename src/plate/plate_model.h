@@ -123,6 +123,8 @@ struct PlateModel {
   std::vector<PlatePointRecord> pilePoints;  // point k is pile group k
   std::vector<int> firstElement;             // per node: the first element that holds it
   int maxFrontWidth = 0;                     // in freedoms
+  int controlLine = 0;  // the deck lines of the control and time-stepping records (0: not read)
+  int timeLine = 0;
 };
 
 /// Walks the elements in order and marks, for every node, the element of its first appearance
