@@ -213,5 +213,277 @@ TEST(PlateCommand, APlateOnUniformSpringsSettlesByLoadOverStiffness) {
   }
 }
 
+// Every line of `text` that starts with `prefix`.
+std::vector<std::string> linesStarting(const std::string& path, const std::string& prefix) {
+  std::vector<std::string> found;
+  for (const std::string& line : testing::readLines(path)) {
+    if (line.rfind(prefix, 0) == 0) found.push_back(line);
+  }
+  return found;
+}
+
+// The load factors of the converged steps in a listing ("   STEP =    n   TIME =  x").
+std::vector<double> stepFactors(const std::string& listing) {
+  std::vector<double> factors;
+  for (const std::string& line : linesStarting(listing, "   STEP =")) {
+    const std::vector<double> v = testing::numbers(line.substr(line.find("TIME =") + 6));
+    if (!v.empty()) factors.push_back(v[0]);
+  }
+  return factors;
+}
+
+// A small clamped plate under a uniform load: a deck that solves in one increment.
+SquareDeck smallPlate() {
+  SquareDeck deck;
+  deck.n = 2;
+  deck.t = 1.0;
+  deck.edges = SquareDeck::Edges::kClamped;
+  deck.uniformLoad = -1.0;
+  return deck;
+}
+
+TEST(PlateCommand, LoadStepsFollowTheDeck) {
+  // DT from TINI to TEND; the load factor on the loads is (TCUR - TINI)/(TEND - TINI), so the
+  // last step carries the whole load whatever the steps. An increment that does not divide the
+  // range ends on TEND with a shorter one, and one beyond the range is the range in one step.
+  struct Case {
+    const char* time;
+    std::vector<double> factors;
+  };
+  const std::vector<Case> cases = {
+      {"1.0 0.0 1.0 0.01 20 0.0001", {1.0}},
+      {"0.3 0.0 1.0 0.01 20 0.0001", {0.3, 0.6, 0.9, 1.0}},
+      {"0.1 0.0 1.0 0.01 20 0.0001", {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0}},
+      {"0.5 1.0 3.0 0.01 20 0.0001", {1.5, 2.0, 2.5, 3.0}},
+      {"2.0 0.0 1.0 0.01 20 0.0001", {1.0}},
+  };
+  testing::TempDir dir;
+  SquareDeck deck = smallPlate();
+  testing::writeFile(dir.file("plate.deck"), deck.text());
+  ASSERT_EQ(tavro("plate plate.deck", dir.path()).status, 0);
+  const double whole = lastDisplacements(dir.file("plate.lst")).at(deck.centre())[2];
+  ASSERT_LT(whole, 0.0);
+  for (const Case& c : cases) {
+    deck.time = c.time;
+    testing::writeFile(dir.file("plate.deck"), deck.text());
+    const CommandResult r = tavro("plate plate.deck", dir.path());
+    ASSERT_EQ(r.status, 0) << c.time << "\n" << r.err;
+    const std::vector<double> factors = stepFactors(dir.file("plate.lst"));
+    ASSERT_EQ(factors.size(), c.factors.size()) << c.time;
+    for (std::size_t k = 0; k < factors.size(); ++k) {
+      EXPECT_NEAR(factors[k], c.factors[k], 1e-9) << c.time << ", step " << k + 1;
+    }
+    const double w = lastDisplacements(dir.file("plate.lst")).at(deck.centre())[2];
+    EXPECT_NEAR(w, whole, 1e-5 * std::fabs(whole)) << c.time;
+    // The step data: its heading once, a block per step, the end mark.
+    const std::vector<std::string> step = testing::readLines(dir.file("plate.step"));
+    EXPECT_EQ(linesStarting(dir.file("plate.step"), "STEP_DATA").size(), 1u) << c.time;
+    EXPECT_EQ(linesStarting(dir.file("plate.step"), "STEP ").size(), c.factors.size()) << c.time;
+    ASSERT_FALSE(step.empty());
+    EXPECT_EQ(step.back(), "END_STEP_DATA");
+  }
+}
+
+TEST(PlateCommand, AFailedIncrementIsHalvedDownToTheSmallestAllowed) {
+  // A plate on springs a hundred billion times softer than its bending: its rotations never
+  // settle within MAXITER iterations, so every increment fails. From DT = 1 the increment is
+  // halved while it is not below DTMIN = 0.01: tried at 1, 1/2, ..., 1/64, then the solution
+  // ends with its error line and exit status 3, no step converged.
+  testing::TempDir dir;
+  SquareDeck deck;
+  deck.n = 3;
+  deck.t = 1e-3;
+  deck.edges = SquareDeck::Edges::kFree;
+  deck.springs = 1e-9;
+  deck.uniformLoad = -12.0;
+  testing::writeFile(dir.file("soft.deck"), deck.text());
+  const CommandResult r = tavro("plate soft.deck", dir.path());
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_NE(r.out.find("below DTMIN"), std::string::npos) << r.out;
+  std::vector<double> tried;
+  for (const std::string& line : linesStarting(dir.file("soft.log"), "STEP ")) {
+    tried.push_back(testing::numbers(line.substr(line.find('=') + 1))[0]);
+  }
+  std::vector<double> expected;
+  for (double f = 1.0; f >= 0.01; f *= 0.5) expected.push_back(f);
+  ASSERT_EQ(tried.size(), expected.size());
+  for (std::size_t k = 0; k < tried.size(); ++k) EXPECT_NEAR(tried[k], expected[k], 1e-4);
+  // 21 iterations of each attempt (MAXITER 20 exceeded), then the error line.
+  EXPECT_EQ(linesStarting(dir.file("soft.log"), "ITER =").size(), 21 * expected.size());
+  const std::vector<std::string> log = testing::readLines(dir.file("soft.log"));
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "error, REQUIRED INCREMENT LESS THAN MINIMUM SPECIFIED");
+  EXPECT_TRUE(stepFactors(dir.file("soft.lst")).empty());
+}
+
+// The deck's lines, changed by `edit`.
+std::string edited(const std::string& text,
+                   const std::function<void(std::vector<std::string>&)>& edit) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  edit(lines);
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+TEST(PlateCommand, ADeckThatCannotBeSolvedSaysWhyAndWhere) {
+  // Every such deck ends with result code 108 and exit status 5; stderr names the fault (and
+  // the deck line where there is one), the listing holds the diagnosis and, after a failed
+  // check or reading, the rest of the deck as it stands.
+  const SquareDeck plate = smallPlate();
+  const std::string deck = plate.text();
+  const int nodes = plate.node(4, 4);
+  struct Case {
+    const char* label;
+    std::function<void(std::vector<std::string>&)> edit;
+    std::vector<std::string> stderrHas;
+    std::vector<std::string> listingHas;  // in this order
+  };
+  const std::string unused = std::to_string(nodes + 1);
+  const std::vector<Case> cases = {
+      {"a node in no element, away from the origin (mesh check)",
+       [&](std::vector<std::string>& l) {
+         l[1].replace(0, l[1].find(' '), unused);
+         l.insert(l.begin() + 3 + 4 + nodes, unused + " " + unused + " 99.0 99.0");
+         l.push_back("THE END");
+       },
+       {"result code 108", "MESH CHECK, ERROR 18, 19"},
+       {" CHECK WHY NODE  " + unused + " NEVER APPEARS", " *** DIAGNOSIS BY CHECK2, ERROR 18",
+        " *** DIAGNOSIS BY CHECK2, ERROR 19", " NOW FOLLOWING A LISTING OF POST-DISASTER DATA CARDS",
+        "     THE END"}},
+      {"seven nodes per element (control check)",
+       [](std::vector<std::string>& l) { l[1].replace(l[1].find(" 8 "), 3, " 7 "); },
+       {"result code 108", "LINE 2: CONTROL CHECK, ERROR 6"},
+       {" *** DIAGNOSIS BY CHECK1, ERROR  6",
+        " NOW FOLLOWING A LISTING OF POST-DISASTER DATA CARDS", "     1 1 1"}},
+      {"a word for a node number",
+       [](std::vector<std::string>& l) { l[4] = "2 2 1 3 5 X 13 4 10 15 9"; },
+       {"result code 108", "line 5", "'X'"},
+       {" *** DIAGNOSIS BY DECK READER: ", " NOW FOLLOWING A LISTING OF POST-DISASTER DATA CARDS",
+        "     3 3 1"}},
+      {"an element number beyond NELEM",
+       [](std::vector<std::string>& l) { l[4].replace(0, 1, "7"); },
+       {"result code 108", "LINE 5: ELEMENT NUMBER 7 OUTSIDE 1 TO 4"},
+       {" *** DIAGNOSIS BY DECK READER: "}},
+      {"no increment", [](std::vector<std::string>& l) { l[2] = "0.0 0.0 1.0 0.01 20 0.0001"; },
+       {"result code 108", "LINE 3: DT MUST BE ABOVE 0"},
+       {" *** DIAGNOSIS BY DECK READER: "}},
+      {"halving for ever", [](std::vector<std::string>& l) { l[2] = "1.0 0.0 1.0 0.0 20 0.0001"; },
+       {"result code 108", "LINE 3: DTMIN MUST BE ABOVE 0"},
+       {" *** DIAGNOSIS BY DECK READER: "}},
+      {"an element numbered clockwise",
+       [](std::vector<std::string>& l) { l[3] = "1 1 1  1 11 13 3 6 12 8 2"; },
+       {"result code 108", "ELEMENT 1: ZERO OR NEGATIVE AREA"},
+       {" PROGRAM HALTED IN SUBROUTINE JACOB2"}},
+      {"a plate held nowhere",
+       [](std::vector<std::string>& l) {
+         l[1] = std::string(l[1]).replace(l[1].find(" 2 16 "), 6, " 2 0 ");
+         l.erase(l.begin() + 3 + 4 + 21, l.begin() + 3 + 4 + 21 + 16);
+       },
+       {"result code 108", "SINGULAR SYSTEM"},
+       {" NEGATIVE OR ZERO PIVOT ENCOUNTERED"}},
+  };
+  testing::TempDir dir;
+  for (const Case& c : cases) {
+    testing::writeFile(dir.file("bad.deck"), edited(deck, c.edit));
+    const CommandResult r = tavro("plate bad.deck", dir.path());
+    EXPECT_EQ(r.status, 5) << c.label << "\n" << r.err;
+    for (const std::string& text : c.stderrHas) {
+      EXPECT_NE(r.err.find(text), std::string::npos) << c.label << ": " << text << "\n" << r.err;
+    }
+    const std::string listing = testing::readFile(dir.file("bad.lst"));
+    std::size_t at = 0;
+    for (const std::string& text : c.listingHas) {
+      at = listing.find(text, at);
+      EXPECT_NE(at, std::string::npos) << c.label << ": " << text;
+      if (at == std::string::npos) break;
+    }
+    EXPECT_TRUE(stepFactors(dir.file("bad.lst")).empty()) << c.label;
+    EXPECT_NE(r.out.find("listing:   bad.lst"), std::string::npos) << c.label;
+  }
+}
+
+TEST(PlateCommand, FilesGoBesideTheDeckOrIntoTheOutputDirectory) {
+  testing::TempDir dir;
+  const std::string deck = smallPlate().text();
+  fs::create_directories(dir.path() / "decks");
+  testing::writeFile(dir.file("decks/cap.deck"), deck);
+  const char* outputs[] = {".lst", ".step", ".log"};
+
+  // Beside the deck, wherever the command is started from.
+  CommandResult r = tavro("plate decks/cap.deck", dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* ext : outputs) {
+    EXPECT_TRUE(fs::exists(dir.path() / "decks" / (std::string("cap") + ext))) << ext;
+    EXPECT_NE(r.out.find("decks/cap" + std::string(ext)), std::string::npos) << r.out;
+  }
+  // In the output directory, created with its parents; nothing new beside the deck.
+  fs::remove_all(dir.path() / "decks");
+  fs::create_directories(dir.path() / "decks");
+  testing::writeFile(dir.file("decks/cap.deck"), deck);
+  r = tavro("plate decks/cap.deck --outdir out/plate", dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* ext : outputs) {
+    EXPECT_TRUE(fs::exists(dir.path() / "out" / "plate" / (std::string("cap") + ext))) << ext;
+    EXPECT_FALSE(fs::exists(dir.path() / "decks" / (std::string("cap") + ext))) << ext;
+  }
+  EXPECT_EQ(testing::readFile(dir.file("out/plate/cap.lst")).find("SQUARE PLATE"), 0u);
+}
+
+TEST(PlateCommand, TheCommandLineAndTheFilesAreChecked) {
+  testing::TempDir dir;
+  const std::string deck = smallPlate().text();
+  testing::writeFile(dir.file("cap.deck"), deck);
+  testing::writeFile(dir.file("cap.lst"), deck);
+  struct Case {
+    const char* args;
+    int status;
+    const char* stderrHas;
+  };
+  const std::vector<Case> cases = {
+      {"plate", 2, "tavro plate: no plate deck given"},
+      {"plate cap.deck cap.deck", 2, "one plate deck at a time"},
+      {"plate cap.deck --outdir", 2, "--outdir needs a directory"},
+      {"plate cap.deck --trace", 2, "unknown option '--trace'"},
+      {"plate missing.deck", 9, "the deck 'missing.deck' does not exist"},
+      {"plate .", 9, "'.' is not a file"},
+      // The listing of a deck named .lst would be the deck itself.
+      {"plate cap.lst", 9, "would be overwritten by its own .lst file"},
+  };
+  for (const Case& c : cases) {
+    const CommandResult r = tavro(c.args, dir.path());
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.stderrHas), std::string::npos) << c.args << "\n" << r.err;
+    EXPECT_EQ(r.out.find("listing:"), std::string::npos) << c.args;
+  }
+  EXPECT_EQ(testing::readFile(dir.file("cap.lst")), deck);
+  EXPECT_FALSE(fs::exists(dir.path() / "missing.lst"));
+  EXPECT_FALSE(fs::exists(dir.path() / "cap.log"));
+
+  // Help for the form, and the form in the command's help.
+  const CommandResult help = tavro("plate --help", dir.path());
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: tavro plate DECK [--outdir DIR]", 0), 0u) << help.out;
+  EXPECT_NE(tavro("--help", dir.path()).out.find("tavro plate DECK"), std::string::npos);
+}
+
+TEST(PlateCommand, PilePointsTakeNoPart) {
+  // The same plate with a pile point at its centre and IPILE 1: solved alike, with a note.
+  testing::TempDir dir;
+  SquareDeck deck = smallPlate();
+  testing::writeFile(dir.file("plain.deck"), deck.text());
+  deck.pilePoints = 1;
+  testing::writeFile(dir.file("piles.deck"), deck.text());
+  ASSERT_EQ(tavro("plate plain.deck", dir.path()).status, 0);
+  const CommandResult r = tavro("plate piles.deck", dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("1 pile point takes no part"), std::string::npos) << r.err;
+  EXPECT_NE(testing::readFile(dir.file("piles.lst")).find(" CONCENTRATED TOTAL STIFFNESSES"),
+            std::string::npos);
+  EXPECT_EQ(lastDisplacements(dir.file("piles.lst")), lastDisplacements(dir.file("plain.lst")));
+}
+
 }  // namespace
 }  // namespace tavro
