@@ -7,6 +7,7 @@
 #include "plate/plate_axes.h"
 #include "plate/plate_shape.h"
 #include "protocol/run_files.h"
+#include "protocol/status.h"
 #include "report/result_collector.h"
 #include "report/result_tables.h"
 
@@ -38,6 +39,22 @@ Vector6 originDisplacement(const PlateCapRun& run, const std::vector<double>& to
   return toGlobal(pointDisplacement(run.origin, u.data()));
 }
 
+/// The progress record of a plate iteration: the case's record as the cap writes it, then the
+/// plate's own line, so that whoever follows the cap's records reads it as theirs.
+void writePlateProgress(const CapCase& c, int capStep, double factor, int plateStep, int k) {
+  const char* layout =
+      c.combination ? "('- ANALYSIS FOR LOAD COMB ',I3,'/',I3,/,' STEP:',I5,' TCUR:',F10.4,"
+                      "' ITERATION:',I5,/)"
+                    : "('- ANALYSIS FOR LOAD CASE ',I3,'/',I3,/,' STEP:',I5,' TCUR:',F10.4,"
+                      "' ITERATION:',I5,/)";
+  const LayoutValue caseValues[] = {c.number, c.count, capStep, factor, k};
+  const LayoutValue plateValues[] = {"- FLEXIBLE CAP, STEP", plateStep, ", ITERATION", k};
+  std::string text;
+  formatRecords(text, layout, caseValues);
+  formatFree(text, plateValues);
+  writeProgressText(text);
+}
+
 /// One Newton iteration of the plate at the loop's load factor: the piles' terms at the
 /// current displacement, the plate's correction, and its convergence. A pile that does not
 /// close forces the increment to be halved.
@@ -51,6 +68,8 @@ ErrorCode plateCapIteration(PileEvaluationServices& s, const CapCase& c, CaseSta
   }
   Vector6 F{};
   if (const ErrorCode rc = beginIteration(s, c, st, k, F); rc != kOk) return rc;
+  writePlateProgress(c, st.step, st.currentFactor, run.result.steps + 1, k);
+  if (stopRequested()) return kStoppedByUser;
 
   const std::vector<double> total = totalOf(ps);
   openChannel(kPileFailureWork, runFiles().fileOf(kPileFailureWork), OpenMode::TextOutput);
