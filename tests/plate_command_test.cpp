@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "io/channels.h"
+#include "io/free_format_input.h"
+#include "plate/plate_deck.h"
 #include "test_support.h"
 
 namespace tavro {
@@ -483,6 +486,37 @@ TEST(PlateCommand, PilePointsTakeNoPart) {
   EXPECT_NE(testing::readFile(dir.file("piles.lst")).find(" CONCENTRATED TOTAL STIFFNESSES"),
             std::string::npos);
   EXPECT_EQ(lastDisplacements(dir.file("piles.lst")), lastDisplacements(dir.file("plain.lst")));
+}
+
+TEST(PlateCommand, TheDeckOfAFlexibleCapRunSolvesAloneOnceHeld) {
+  // The deck that the flexible cap example writes beside its report holds the plate on its
+  // six piles only: alone it has nothing to stand on (a zero pivot, status 5). With springs
+  // under every element added, the same plate solves, its piles left out.
+  testing::TempDir dir;
+  const fs::path example = fs::path(TAVRO_SOURCE_DIR) / "examples" / "flexible_cap_3d";
+  fs::copy_file(example / "flexible_cap_3d.inp", dir.path() / "wharf.inp");
+  ASSERT_EQ(tavro("run wharf.inp --outdir run --quiet", dir.path()).status, 0);
+  const std::string deck = dir.file("run/wharf.deck");
+  CommandResult r = tavro("plate run/wharf.deck --outdir alone", dir.path());
+  EXPECT_EQ(r.status, 5) << r.err;
+  EXPECT_NE(r.err.find("SINGULAR SYSTEM"), std::string::npos) << r.err;
+
+  FreeFormatInput in;
+  ASSERT_TRUE(in.load(deck));
+  PlateModel plate;
+  ASSERT_EQ(readPlateDeck(in, PlateChannels{}, plate), 0);
+  for (int e = 1; e <= plate.control.NELEM; ++e) {
+    plate.distributedStiffnesses.push_back({e, {1.0e3, 1.0e3, 1.0e3, 0, 0, 0}});
+  }
+  plate.control.NDSTI = plate.control.NELEM;
+  ASSERT_TRUE(openChannel(41, dir.file("held.deck"), OpenMode::TextOutput));
+  writePlateDeck(41, plate);
+  ASSERT_TRUE(closeChannel(41));
+  r = tavro("plate held.deck", dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("6 pile points take no part"), std::string::npos) << r.err;
+  EXPECT_FALSE(stepFactors(dir.file("held.lst")).empty());
+  EXPECT_EQ(stepFactors(dir.file("held.lst")).back(), 1.0);
 }
 
 }  // namespace

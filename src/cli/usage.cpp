@@ -124,8 +124,8 @@ const char* const kPlateUsage =
     "why), 9 the deck cannot be read or a file cannot be written.\n"
     "\n"
     "Example:\n"
-    "  tavro plate runs/wharf.deck --outdir plate\n"
-    "  less plate/wharf.lst\n";
+    "  tavro plate slab.deck --outdir plate\n"
+    "  less plate/slab.lst\n";
 
 const char* const kCheckUsage =
     "usage: tavro check INPUT\n"
