@@ -95,8 +95,8 @@ struct SquareDeck {
     const int distributedSprings = springs != 0.0 ? elements : 0;
     const int concentrated = pointLoad != 0.0 ? 1 : 0;
     d << "SQUARE PLATE\n"
-      << nodes << ' ' << elements << " 1 " << nnode << ' ' << ngaus << ' ' << restraints.size() << " 0 0 "
-      << distributed << ' ' << distributedSprings << ' ' << concentrated << " 0 0 0 "
+      << nodes << ' ' << elements << " 1 " << nnode << ' ' << ngaus << ' ' << restraints.size()
+      << " 0 0 " << distributed << ' ' << distributedSprings << ' ' << concentrated << " 0 0 0 "
       << pilePoints << ' ' << (pilePoints > 0 ? 1 : 0) << '\n'
       << time << '\n';
     const double h = a / (2 * n);
@@ -112,7 +112,8 @@ struct SquareDeck {
     }
     for (int j = 0; j <= 2 * n; ++j) {
       for (int i = 0; i <= 2 * n; ++i) {
-        if (const int k = node(i, j); k > 0) d << k << ' ' << k << ' ' << i * h << ' ' << j * h << '\n';
+        if (const int k = node(i, j); k > 0)
+          d << k << ' ' << k << ' ' << i * h << ' ' << j * h << '\n';
       }
     }
     for (const std::string& r : restraints) d << r << '\n';
@@ -177,8 +178,8 @@ TEST(PlateCommand, SquarePlatesFollowTheThinPlateSolutions) {
     deck.pointLoad = -c.pointLoad;
     deck.uniformLoad = -c.uniformLoad;
     const double D = deck.E * std::pow(deck.t, 3) / (12 * (1 - deck.nu * deck.nu));
-    const double exact = -c.alpha * (c.pointLoad * deck.a * deck.a +
-                                     c.uniformLoad * std::pow(deck.a, 4)) / D;
+    const double exact =
+        -c.alpha * (c.pointLoad * deck.a * deck.a + c.uniformLoad * std::pow(deck.a, 4)) / D;
     double previous = 1.0;
     for (int n : {4, 8}) {
       deck.n = n;
@@ -354,8 +355,8 @@ TEST(PlateCommand, ADeckThatCannotBeSolvedSaysWhyAndWhere) {
        },
        {"result code 108", "MESH CHECK, ERROR 18, 19"},
        {" CHECK WHY NODE  " + unused + " NEVER APPEARS", " *** DIAGNOSIS BY CHECK2, ERROR 18",
-        " *** DIAGNOSIS BY CHECK2, ERROR 19", " NOW FOLLOWING A LISTING OF POST-DISASTER DATA CARDS",
-        "     THE END"}},
+        " *** DIAGNOSIS BY CHECK2, ERROR 19",
+        " NOW FOLLOWING A LISTING OF POST-DISASTER DATA CARDS", "     THE END"}},
       {"seven nodes per element (control check)",
        [](std::vector<std::string>& l) { l[1].replace(l[1].find(" 8 "), 3, " 7 "); },
        {"result code 108", "LINE 2: CONTROL CHECK, ERROR 6"},
@@ -370,10 +371,16 @@ TEST(PlateCommand, ADeckThatCannotBeSolvedSaysWhyAndWhere) {
        [](std::vector<std::string>& l) { l[4].replace(0, 1, "7"); },
        {"result code 108", "LINE 5: ELEMENT NUMBER 7 OUTSIDE 1 TO 4"},
        {" *** DIAGNOSIS BY DECK READER: "}},
-      {"no increment", [](std::vector<std::string>& l) { l[2] = "0.0 0.0 1.0 0.01 20 0.0001"; },
+      {"no increment",
+       [](std::vector<std::string>& l) { l[2] = "0.0 0.0 1.0 0.01 20 0.0001"; },
        {"result code 108", "LINE 3: DT MUST BE ABOVE 0"},
        {" *** DIAGNOSIS BY DECK READER: "}},
-      {"halving for ever", [](std::vector<std::string>& l) { l[2] = "1.0 0.0 1.0 0.0 20 0.0001"; },
+      {"a million steps",
+       [](std::vector<std::string>& l) { l[2] = "1e-6 0.0 1.0 1e-7 20 0.0001"; },
+       {"result code 108", "LINE 3: DT GIVES MORE THAN 100000 STEPS"},
+       {" *** DIAGNOSIS BY DECK READER: "}},
+      {"halving for ever",
+       [](std::vector<std::string>& l) { l[2] = "1.0 0.0 1.0 0.0 20 0.0001"; },
        {"result code 108", "LINE 3: DTMIN MUST BE ABOVE 0"},
        {" *** DIAGNOSIS BY DECK READER: "}},
       {"an element numbered clockwise",

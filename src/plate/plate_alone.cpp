@@ -21,6 +21,9 @@ constexpr int kLogChannel = 43;
 // A load factor this close to TEND (as a share of TEND - TINI) is TEND: increments that do not
 // divide the range exactly must not leave a last step of a rounding error.
 constexpr double kFactorRounding = 1.0e-9;
+// The most steps a deck may ask for: beyond, DT is a slip (a listing per step would fill the
+// disk long before the end).
+constexpr double kMostSteps = 100000.0;
 
 // The output files of a solution, closed whatever way it ends; the first that could not be
 // written is kept.
@@ -57,6 +60,8 @@ std::string plateTimeSteppingProblem(const PlateModel& m, const std::string& dec
     what = "DTMIN MUST BE ABOVE 0";
   } else if (!std::isfinite(t.TEND - t.TINI) || !std::isfinite(t.DT)) {
     what = "TINI, TEND AND DT MUST BE FINITE";
+  } else if ((t.TEND - t.TINI) / t.DT > kMostSteps) {
+    what = "DT GIVES MORE THAN 100000 STEPS FROM TINI TO TEND";
   }
   if (what.empty()) return {};
   return deckName + ", LINE " + std::to_string(m.timeLine) + ": " + what;

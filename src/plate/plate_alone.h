@@ -20,12 +20,12 @@ struct PlateDeckOutcome {
 };
 
 /// The deck's load steps checked for a solution that ends: DT above 0, TEND above TINI, DTMIN
-/// above 0. Empty, or what is wrong, naming the deck line of the time-stepping record.
+/// above 0, at most 100000 steps. Empty, or what is wrong, naming the deck line of the time-stepping record.
 std::string plateTimeSteppingProblem(const PlateModel& m, const std::string& deckName);
 
 /// Solves the read deck `m` on its own load steps: the load factor TCUR from TINI + DT to TEND
-/// (a first or last increment beyond TEND ends on it), each increment iterated to convergence within
-/// MAXITER iterations, a failed one retried at half the increment above the last converged
+/// (a first or last increment beyond TEND ends on it), each increment iterated to convergence
+/// within MAXITER iterations, a failed one retried at half the increment above the last converged
 /// factor until the increment falls below DTMIN. Writes the steps and iterations to the log
 /// and console, the listing and step data of every converged increment, and "END_STEP_DATA".
 /// Returns 0 (also when the increments ended below DTMIN: see `outcome`) or 108 for an element
