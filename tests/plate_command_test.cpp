@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -303,7 +304,8 @@ TEST(PlateCommand, AFailedIncrementIsHalvedDownToTheSmallestAllowed) {
   testing::writeFile(dir.file("soft.deck"), deck.text());
   const CommandResult r = tavro("plate soft.deck", dir.path());
   EXPECT_EQ(r.status, 3) << r.err;
-  EXPECT_NE(r.out.find("below DTMIN"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("no step converged: the increment fell below DTMIN"), std::string::npos)
+      << r.out;
   std::vector<double> tried;
   for (const std::string& line : linesStarting(dir.file("soft.log"), "STEP ")) {
     tried.push_back(testing::numbers(line.substr(line.find('=') + 1))[0]);
@@ -440,6 +442,16 @@ TEST(PlateCommand, FilesGoBesideTheDeckOrIntoTheOutputDirectory) {
     EXPECT_FALSE(fs::exists(dir.path() / "decks" / (std::string("cap") + ext))) << ext;
   }
   EXPECT_EQ(testing::readFile(dir.file("out/plate/cap.lst")).find("SQUARE PLATE"), 0u);
+
+  // Nothing else is left anywhere: no scratch files of the solution.
+  std::set<std::string> left;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+    if (entry.is_regular_file()) left.insert(fs::relative(entry.path(), dir.path()).string());
+  }
+  const std::set<std::string> expected = {"command.stdout", "command.stderr", "decks/cap.deck",
+                                          "out/plate/cap.lst", "out/plate/cap.step",
+                                          "out/plate/cap.log"};
+  EXPECT_EQ(left, expected);
 }
 
 TEST(PlateCommand, TheCommandLineAndTheFilesAreChecked) {

@@ -83,10 +83,11 @@ int plateCommand(const std::string& deck, const std::string& outputDir) {
                  outcome.pilePoints == 1 ? "s" : "");
   }
   if (code == kOk) {
-    if (outcome.belowMinimum) {
-      std::printf(
-          "the increments ended below DTMIN: %d converged, the last at load factor %.4f\n",
-          outcome.steps, outcome.reached);
+    if (outcome.belowMinimum && outcome.steps == 0) {
+      std::printf("no step converged: the increment fell below DTMIN\n");
+    } else if (outcome.belowMinimum) {
+      std::printf("the increment fell below DTMIN after %d step%s, at load factor %.4f\n",
+                  outcome.steps, outcome.steps == 1 ? "" : "s", outcome.reached);
     } else {
       std::printf("plate solved: %d step%s, load factor %.4f\n", outcome.steps,
                   outcome.steps == 1 ? "" : "s", outcome.reached);
