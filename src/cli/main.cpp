@@ -99,8 +99,7 @@ struct CommandLine {
 
 // The parser of every form. The help texts are the command's own; the parser's are off.
 // Extras are allowed so that a stray word or option is told in the command's own words.
-void describe(CLI::App& app, CLI::App*& run, CLI::App*& check, CLI::App*& plate,
-              CommandLine& line) {
+void describe(CLI::App& app, CLI::App*& run, CLI::App*& check, CommandLine& line) {
   app.set_help_flag();
   app.allow_extras();
   app.add_flag("-h,--help", line.help);
@@ -121,13 +120,17 @@ void describe(CLI::App& app, CLI::App*& run, CLI::App*& check, CLI::App*& plate,
   check->allow_extras();
   check->add_flag("-h,--help", line.checkHelp);
   check->add_option("input", line.checkInputs);
+}
 
-  plate = app.add_subcommand("plate");
+// The parser of `tavro plate DECK [--outdir DIR]`.
+CLI::App* describePlate(CLI::App& app, CommandLine& line) {
+  CLI::App* plate = app.add_subcommand("plate");
   plate->set_help_flag();
   plate->allow_extras();
   plate->add_flag("-h,--help", line.plateHelp);
   plate->add_option("deck", line.plateDecks);
   plate->add_option("-o,--outdir", line.plateOutputDir);
+  return plate;
 }
 
 // `tavro plate DECK [--outdir DIR]` once parsed.
@@ -162,9 +165,9 @@ int main(int argc, char** argv) {
   CLI::App app{"tavro"};
   CLI::App* run = nullptr;
   CLI::App* check = nullptr;
-  CLI::App* plate = nullptr;
   CommandLine line;
-  describe(app, run, check, plate, line);
+  describe(app, run, check, line);
+  CLI::App* plate = describePlate(app, line);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
