@@ -381,6 +381,10 @@ TEST(PlateCommand, ADeckThatCannotBeSolvedSaysWhyAndWhere) {
        [](std::vector<std::string>& l) { l[2] = "1e-6 0.0 1.0 1e-7 20 0.0001"; },
        {"result code 108", "LINE 3: DT GIVES MORE THAN 100000 STEPS"},
        {" *** DIAGNOSIS BY DECK READER: "}},
+      {"a range of nothing",
+       [](std::vector<std::string>& l) { l[2] = "0.5 1.0 1.0 0.01 20 0.0001"; },
+       {"result code 108", "LINE 3: TEND MUST BE ABOVE TINI"},
+       {" *** DIAGNOSIS BY DECK READER: "}},
       {"halving for ever",
        [](std::vector<std::string>& l) { l[2] = "1.0 0.0 1.0 0.0 20 0.0001"; },
        {"result code 108", "LINE 3: DTMIN MUST BE ABOVE 0"},
@@ -448,9 +452,9 @@ TEST(PlateCommand, FilesGoBesideTheDeckOrIntoTheOutputDirectory) {
   for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
     if (entry.is_regular_file()) left.insert(fs::relative(entry.path(), dir.path()).string());
   }
-  const std::set<std::string> expected = {"command.stdout", "command.stderr", "decks/cap.deck",
-                                          "out/plate/cap.lst", "out/plate/cap.step",
-                                          "out/plate/cap.log"};
+  const std::set<std::string> expected = {"command.stdout",     "command.stderr",
+                                          "decks/cap.deck",     "out/plate/cap.lst",
+                                          "out/plate/cap.step", "out/plate/cap.log"};
   EXPECT_EQ(left, expected);
 }
 
