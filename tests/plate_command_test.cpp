@@ -391,7 +391,7 @@ TEST(PlateCommand, ADeckThatCannotBeSolvedSaysWhyAndWhere) {
        {" *** DIAGNOSIS BY DECK READER: "}},
       {"an element numbered clockwise",
        [](std::vector<std::string>& l) { l[3] = "1 1 1  1 11 13 3 6 12 8 2"; },
-       {"result code 108", "ELEMENT 1: ZERO OR NEGATIVE AREA"},
+       {"result code 108", "ELEMENT 1 (DECK LINE 4): ZERO OR NEGATIVE AREA"},
        {" PROGRAM HALTED IN SUBROUTINE JACOB2"}},
       {"a plate held nowhere",
        [](std::vector<std::string>& l) {

@@ -120,10 +120,12 @@ struct DeckReader {
     m.elements.assign(static_cast<std::size_t>(c.NELEM) + 1, PlateElement{});
     for (int k = 0; k < c.NELEM; ++k) {
       in.beginRead();
+      const int line = in.currentLine();
       int number = 0;
       if (!numberIn(number, 1, c.NELEM, "ELEMENT NUMBER")) return false;
       PlateElement& e = m.elements[static_cast<std::size_t>(number)];
       e = PlateElement{};
+      e.line = line;
       if (!integer(e.label, "an element label") || !integer(e.material, "a material number")) {
         return false;
       }

@@ -51,6 +51,7 @@ struct PlateElement {
   int material = 0;
   std::array<int, kMaxElementNodes> nodes{};
   std::array<bool, kMaxElementNodes> last{};
+  int line = 0;  // the deck line of its record (0: not read from a deck)
 };
 
 struct PlateNode {
