@@ -348,6 +348,8 @@ TEST(PlateCommand, ADeckThatCannotBeSolvedSaysWhyAndWhere) {
     std::vector<std::string> listingHas;  // in this order
   };
   const std::string unused = std::to_string(nodes + 1);
+  // Its record follows the title, control, time-stepping, element and node records.
+  const std::string unusedLine = std::to_string(3 + 4 + nodes + 1);
   const std::vector<Case> cases = {
       {"a node in no element, away from the origin (mesh check)",
        [&](std::vector<std::string>& l) {
@@ -355,7 +357,8 @@ TEST(PlateCommand, ADeckThatCannotBeSolvedSaysWhyAndWhere) {
          l.insert(l.begin() + 3 + 4 + nodes, unused + " " + unused + " 99.0 99.0");
          l.push_back("THE END");
        },
-       {"result code 108", "MESH CHECK, ERROR 18, 19"},
+       {"result code 108",
+        "MESH CHECK, ERROR 18 (LINE " + unusedLine + "), 19 (LINE " + unusedLine + ")"},
        {" CHECK WHY NODE  " + unused + " NEVER APPEARS", " *** DIAGNOSIS BY CHECK2, ERROR 18",
         " *** DIAGNOSIS BY CHECK2, ERROR 19",
         " NOW FOLLOWING A LISTING OF POST-DISASTER DATA CARDS", "     THE END"}},

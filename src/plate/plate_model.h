@@ -58,6 +58,7 @@ struct PlateNode {
   int label = 0;  // only printed
   double x = 0.0;
   double y = 0.0;
+  int line = 0;  // the deck line of its record (0: not read from a deck)
 };
 
 /// A restrained node: codes of 1 hold the freedom at zero displacement; the fixed values are
@@ -66,6 +67,7 @@ struct PlateRestraint {
   int node = 0;
   std::array<int, kPlateFreedoms> codes{};
   Vector6 values{};
+  int line = 0;  // the deck line of its record (0: not read from a deck)
 };
 
 struct PlateMaterial {
