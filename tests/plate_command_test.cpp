@@ -466,6 +466,8 @@ TEST(PlateCommand, TheCommandLineAndTheFilesAreChecked) {
   const std::string deck = smallPlate().text();
   testing::writeFile(dir.file("cap.deck"), deck);
   testing::writeFile(dir.file("cap.lst"), deck);
+  testing::writeFile(dir.file("afile"), "");
+  fs::create_directories(dir.path() / "taken" / "cap.step");
   struct Case {
     const char* args;
     int status;
@@ -480,6 +482,9 @@ TEST(PlateCommand, TheCommandLineAndTheFilesAreChecked) {
       {"plate .", 9, "'.' is not a file"},
       // The listing of a deck named .lst would be the deck itself.
       {"plate cap.lst", 9, "would be overwritten by its own .lst file"},
+      {"plate cap.deck --outdir afile", 9, "cannot create the output directory 'afile'"},
+      // A folder in the place of the step data file.
+      {"plate cap.deck --outdir taken", 9, "taken/cap.step CANNOT BE OPENED FOR WRITING"},
   };
   for (const Case& c : cases) {
     const CommandResult r = tavro(c.args, dir.path());
