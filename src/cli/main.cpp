@@ -10,6 +10,7 @@
 
 #include "cli/check_command.h"
 #include "cli/exit_status.h"
+#include "cli/plate_command.h"
 #include "cli/run_command.h"
 #include "cli/usage.h"
 #include "engine/itavro.h"
@@ -86,9 +87,12 @@ struct CommandLine {
   bool version = false;
   bool runHelp = false;
   bool checkHelp = false;
+  bool plateHelp = false;
   std::vector<std::string> runInputs;
   std::vector<std::string> checkInputs;
+  std::vector<std::string> plateDecks;
   std::string outputDir;
+  std::string plateOutputDir;
   std::string threads;
   bool quiet = false;
 };
@@ -118,6 +122,34 @@ void describe(CLI::App& app, CLI::App*& run, CLI::App*& check, CommandLine& line
   check->add_option("input", line.checkInputs);
 }
 
+// The parser of `tavro plate DECK [--outdir DIR]`.
+CLI::App* describePlate(CLI::App& app, CommandLine& line) {
+  CLI::App* plate = app.add_subcommand("plate");
+  plate->set_help_flag();
+  plate->allow_extras();
+  plate->add_flag("-h,--help", line.plateHelp);
+  plate->add_option("deck", line.plateDecks);
+  plate->add_option("-o,--outdir", line.plateOutputDir);
+  return plate;
+}
+
+// `tavro plate DECK [--outdir DIR]` once parsed.
+int plateForm(const CLI::App& app, CLI::App* plate, const CommandLine& line) {
+  if (line.plateHelp) {
+    std::fputs(tavro::cli::kPlateUsage, stdout);
+    return 0;
+  }
+  std::vector<std::string> extras = plate->remaining();
+  for (const std::string& arg : app.remaining()) extras.push_back(arg);
+  if (!extras.empty()) return usageError("plate", leftOverProblem(extras.front(), false));
+  if (plate->count("--outdir") > 0 && line.plateOutputDir.empty()) {
+    return usageError("plate", "--outdir needs a directory");
+  }
+  if (line.plateDecks.empty()) return usageError("plate", "no plate deck given");
+  if (line.plateDecks.size() > 1) return usageError("plate", "one plate deck at a time");
+  return tavro::cli::plateCommand(line.plateDecks.front(), line.plateOutputDir);
+}
+
 // The parser's own complaint about a value that is missing, in the command's words.
 std::string parseProblem(const CLI::ParseError& e) {
   const std::string what = e.what();
@@ -135,10 +167,14 @@ int main(int argc, char** argv) {
   CLI::App* check = nullptr;
   CommandLine line;
   describe(app, run, check, line);
+  CLI::App* plate = describePlate(app, line);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const std::string form = run->parsed() ? "run" : check->parsed() ? "check" : "";
+    const std::string form = run->parsed()     ? "run"
+                             : check->parsed() ? "check"
+                             : plate->parsed() ? "plate"
+                                               : "";
     return usageError(form, parseProblem(e));
   }
   if (run->parsed()) {
@@ -175,6 +211,7 @@ int main(int argc, char** argv) {
     if (line.checkInputs.size() > 1) return usageError("check", "one input data file at a time");
     return tavro::cli::checkCommand(line.checkInputs.front());
   }
+  if (plate->parsed()) return plateForm(app, plate, line);
   if (line.help) {
     std::fputs(tavro::cli::kMainUsage, stdout);
     return 0;

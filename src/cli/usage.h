@@ -9,5 +9,7 @@ extern const char* const kMainUsage;
 extern const char* const kRunUsage;
 /// `tavro check --help`.
 extern const char* const kCheckUsage;
+/// `tavro plate --help`.
+extern const char* const kPlateUsage;
 
 }  // namespace tavro::cli

@@ -7,6 +7,7 @@
 #include "plate/plate_axes.h"
 #include "plate/plate_shape.h"
 #include "protocol/run_files.h"
+#include "protocol/status.h"
 #include "report/result_collector.h"
 #include "report/result_tables.h"
 
@@ -38,20 +39,20 @@ Vector6 originDisplacement(const PlateCapRun& run, const std::vector<double>& to
   return toGlobal(pointDisplacement(run.origin, u.data()));
 }
 
-void writeIterationLine(const PlateCapRun& run, int k) {
-  const PlateIterationNorms& n = run.norms;
+/// The progress record of a plate iteration: the case's record as the cap writes it, then the
+/// plate's own line, so that whoever follows the cap's records reads it as theirs.
+void writePlateProgress(const CapCase& c, int capStep, double factor, int plateStep, int k) {
   const char* layout =
-      "('ITER =',I5,' ERR1 =',E11.4,' D = ',E11.4,' U =',E11.4,' RHS = ',E11.4,/,'      ',5X,"
-      "' ERR2 =',E11.4,' R = ',E11.4,' RU=',E11.4,' RRHS= ',E11.4)";
-  for (int channel : {run.ch.log, run.ch.trace}) {
-    if (channel != 0) {
-      writeRecord(channel, layout, k, n.ERR1, n.D, n.U, n.RHS, n.ERR2, n.R, n.RU, n.RRHS);
-    }
-  }
-  if (run.ch.console != 0) {
-    writeRecord(run.ch.console, "('ITER =',I5,' ERR1 =',E11.4,' ERR2 = ',E11.4)", k, n.ERR1,
-                n.ERR2);
-  }
+      c.combination ? "('- ANALYSIS FOR LOAD COMB ',I3,'/',I3,/,' STEP:',I5,' TCUR:',F10.4,"
+                      "' ITERATION:',I5,/)"
+                    : "('- ANALYSIS FOR LOAD CASE ',I3,'/',I3,/,' STEP:',I5,' TCUR:',F10.4,"
+                      "' ITERATION:',I5,/)";
+  const LayoutValue caseValues[] = {c.number, c.count, capStep, factor, k};
+  const LayoutValue plateValues[] = {"- FLEXIBLE CAP, STEP", plateStep, ", ITERATION", k};
+  std::string text;
+  formatRecords(text, layout, caseValues);
+  formatFree(text, plateValues);
+  writeProgressText(text);
 }
 
 /// One Newton iteration of the plate at the loop's load factor: the piles' terms at the
@@ -63,14 +64,12 @@ ErrorCode plateCapIteration(PileEvaluationServices& s, const CapCase& c, CaseSta
   PlateState& ps = run.result.state;
   if (k == 1) {
     std::fill(ps.TSDIS.begin(), ps.TSDIS.end(), 0.0);
-    for (int channel : {run.ch.console, run.ch.log, run.ch.trace}) {
-      if (channel == 0) continue;
-      writeRecord(channel, "(/,'STEP ',I5,'   TCUR   =',F10.4,'  DT = ',F10.4)",
-                  run.result.steps + 1, st.currentFactor, st.stepFactor);
-    }
+    writePlateStepLine(run.ch, run.result.steps + 1, st.currentFactor, st.stepFactor);
   }
   Vector6 F{};
   if (const ErrorCode rc = beginIteration(s, c, st, k, F); rc != kOk) return rc;
+  writePlateProgress(c, st.step, st.currentFactor, run.result.steps + 1, k);
+  if (stopRequested()) return kStoppedByUser;
 
   const std::vector<double> total = totalOf(ps);
   openChannel(kPileFailureWork, runFiles().fileOf(kPileFailureWork), OpenMode::TextOutput);
@@ -92,7 +91,7 @@ ErrorCode plateCapIteration(PileEvaluationServices& s, const CapCase& c, CaseSta
   if (run.ch.trace != 0) writeFree(run.ch.trace, "ITER =", k - 1, run.result.steps + 1);
   rc = plateIteration(run.model, run.ch, st.currentFactor, piles, ps, run.frontal, run.norms);
   if (rc != kOk) return rc;
-  writeIterationLine(run, k);
+  writePlateIterationLine(run.ch, k, run.norms);
   st.D = originDisplacement(run, totalOf(ps));
 
   result = IterationResult::NotConverged;
@@ -129,13 +128,7 @@ ErrorCode solvePlateCap(PileEvaluationServices& s, const PlateModel& m, const Pl
   startCase(s, c, st, out);
   st.solverState = &run;
   if (const ErrorCode rc = runIncrements(s, c, st, plateCapIteration); rc != kOk) return rc;
-  if (st.failed) {
-    for (int channel : {ch.console, ch.log}) {
-      if (channel != 0) {
-        writeRecord(channel, "('error, REQUIRED INCREMENT LESS THAN MINIMUM SPECIFIED')");
-      }
-    }
-  }
+  if (st.failed) writePlateBelowMinimum(ch);
   const CapOutcome outcome = concludeCase(s, st, out);
   ErrorCode rc = kOk;
   if (reportsResults(outcome)) {

@@ -59,6 +59,7 @@ struct DeckReader {
   bool control() {
     PlateControl& c = m.control;
     in.beginRead();
+    m.controlLine = in.currentLine();
     const std::pair<int*, const char*> fields[] = {
         {&c.NPOIN, "NPOIN"},   {&c.NELEM, "NELEM"},   {&c.NMATS, "NMATS"},   {&c.NNODE, "NNODE"},
         {&c.NGAUS, "NGAUS"},   {&c.NVFIX, "NVFIX"},   {&c.NNLOD, "NNLOD"},   {&c.NNSTI, "NNSTI"},
@@ -70,6 +71,8 @@ struct DeckReader {
     }
     in.endRead();
     PlateTimeStepping& t = m.time;
+    in.beginRead();
+    m.timeLine = in.currentLine();
     if (!in.read("DT", t.DT, "TINI", t.TINI, "TEND", t.TEND, "DTMIN", t.DTMIN, "MAXITER", t.MAXITER,
                  "TOLER", t.TOLER)) {
       return false;
@@ -117,10 +120,12 @@ struct DeckReader {
     m.elements.assign(static_cast<std::size_t>(c.NELEM) + 1, PlateElement{});
     for (int k = 0; k < c.NELEM; ++k) {
       in.beginRead();
+      const int line = in.currentLine();
       int number = 0;
       if (!numberIn(number, 1, c.NELEM, "ELEMENT NUMBER")) return false;
       PlateElement& e = m.elements[static_cast<std::size_t>(number)];
       e = PlateElement{};
+      e.line = line;
       if (!integer(e.label, "an element label") || !integer(e.material, "a material number")) {
         return false;
       }
@@ -140,9 +145,11 @@ struct DeckReader {
     m.nodes.assign(static_cast<std::size_t>(npoin) + 1, PlateNode{});
     for (;;) {
       in.beginRead();
+      const int line = in.currentLine();
       int number = 0;
       if (!numberIn(number, 1, npoin, "NODE NUMBER")) return false;
       PlateNode& n = m.nodes[static_cast<std::size_t>(number)];
+      n.line = line;
       if (!integer(n.label, "a node label") || !real(n.x, "x") || !real(n.y, "y")) return false;
       in.endRead();
       if (number == npoin) break;
@@ -164,6 +171,7 @@ struct DeckReader {
     writeRecord(ch.listing, "('    NODF',1X,' CODF ',6X,'FIXED VALUES')");
     for (PlateRestraint& r : m.restraints) {
       in.beginRead();
+      r.line = in.currentLine();
       if (!integer(r.node, "a restrained node")) return false;
       for (int& code : r.codes) {
         if (!numberIn(code, 0, 1, "RESTRAINT CODE")) return false;
@@ -354,6 +362,15 @@ bool PlateMeshCheck::failed() const {
 PlateMeshCheck checkPlateMesh(PlateModel& m) {
   PlateMeshCheck check;
   auto& count = check.count;
+  // The record at deck line `line` fails check k: the first such line is kept.
+  auto note = [&check](int k, int line) {
+    int& first = check.firstLine[static_cast<std::size_t>(k)];
+    if (line > 0 && (first == 0 || line < first)) first = line;
+  };
+  auto fail = [&](int k, int line) {
+    ++count[static_cast<std::size_t>(k)];
+    note(k, line);
+  };
   const int npoin = m.control.NPOIN, nnode = m.control.NNODE;
   // 13: nodes at one position, once per pair (equal positions are neighbours once sorted).
   std::vector<int> order;
@@ -363,49 +380,63 @@ PlateMeshCheck checkPlateMesh(PlateModel& m) {
     return std::pair(p.x, p.y);
   };
   std::sort(order.begin(), order.end(), [&](int a, int b) { return position(a) < position(b); });
+  auto lineOf = [&](int n) { return m.nodes[static_cast<std::size_t>(n)].line; };
   for (std::size_t i = 0; i < order.size();) {
     std::size_t j = i + 1;
     while (j < order.size() && position(order[j]) == position(order[i])) ++j;
+    // Every pair counts; the line named is that of a node after the first of its place.
     const int same = static_cast<int>(j - i);
+    const int firstNode = *std::min_element(order.begin() + static_cast<std::ptrdiff_t>(i),
+                                            order.begin() + static_cast<std::ptrdiff_t>(j));
+    for (std::size_t k = i; k < j; ++k) {
+      if (order[k] != firstNode) note(13, lineOf(order[k]));
+    }
     count[13] += same * (same - 1) / 2;
     i = j;
   }
   std::vector<bool> used(static_cast<std::size_t>(npoin) + 1, false);
   for (int e = 1; e <= m.control.NELEM; ++e) {
     const PlateElement& el = m.elements[static_cast<std::size_t>(e)];
-    if (el.material < 1 || el.material > m.control.NMATS) ++count[14];
+    if (el.material < 1 || el.material > m.control.NMATS) fail(14, el.line);
     for (int i = 0; i < nnode; ++i) {
       const int n = el.nodes[static_cast<std::size_t>(i)];
       if (n == 0) {
-        ++count[15];
+        fail(15, el.line);
         continue;
       }
       if (n < 0 || n > npoin) {
-        ++count[16];
+        fail(16, el.line);
         continue;
       }
       used[static_cast<std::size_t>(n)] = true;
       if (std::find(el.nodes.begin(), el.nodes.begin() + i, n) != el.nodes.begin() + i) {
-        ++count[17];
+        fail(17, el.line);
       }
     }
   }
   std::vector<int> restraintsOf(static_cast<std::size_t>(npoin) + 1, 0);
+  std::vector<int> restraintLine(static_cast<std::size_t>(npoin) + 1, 0);
   for (const PlateRestraint& r : m.restraints) {
     if (r.node < 1 || r.node > npoin) {
-      ++count[22];
+      fail(22, r.line);
     } else if (++restraintsOf[static_cast<std::size_t>(r.node)] > 1) {
-      ++count[24];
+      fail(24, r.line);
+    } else {
+      restraintLine[static_cast<std::size_t>(r.node)] = r.line;
     }
-    if (std::none_of(r.codes.begin(), r.codes.end(), [](int c) { return c == 1; })) ++count[23];
+    if (std::none_of(r.codes.begin(), r.codes.end(), [](int c) { return c == 1; })) {
+      fail(23, r.line);
+    }
   }
   for (int n = 1; n <= npoin; ++n) {
     if (used[static_cast<std::size_t>(n)]) continue;
     check.unusedNodes.push_back(n);
-    ++count[18];
+    fail(18, lineOf(n));
     const PlateNode& p = m.nodes[static_cast<std::size_t>(n)];
-    if (std::fabs(p.x) + std::fabs(p.y) > 1e-30) ++count[19];
-    if (restraintsOf[static_cast<std::size_t>(n)] > 0) ++count[20];
+    if (std::fabs(p.x) + std::fabs(p.y) > 1e-30) fail(19, lineOf(n));
+    if (restraintsOf[static_cast<std::size_t>(n)] > 0) {
+      fail(20, restraintLine[static_cast<std::size_t>(n)]);
+    }
   }
   markAppearances(m);
   return check;
@@ -425,7 +456,8 @@ ErrorCode readPlateDeck(FreeFormatInput& in, const PlateChannels& ch, PlateModel
         writeRecord(channel, "(/,/,' *** DIAGNOSIS BY CHECK1, ERROR',I3)", error);
       }
     }
-    setErrorDetail("FLEXIBLE CAP DECK " + in.name() + ": CONTROL CHECK, ERROR " + joined(errors));
+    setErrorDetail("FLEXIBLE CAP DECK " + in.name() + ", LINE " + std::to_string(m.controlLine) +
+                   ": CONTROL CHECK, ERROR " + joined(errors));
     r.listRest();
     return kFlexibleCapModelError;
   }
@@ -437,14 +469,15 @@ ErrorCode readPlateDeck(FreeFormatInput& in, const PlateChannels& ch, PlateModel
   }
   writeRecord(ch.listing, "(/,/,' MAXIMUM FRONTWIDTH ENCOUNTERED =',I5)", m.maxFrontWidth);
   if (!check.failed()) return kOk;
-  std::vector<int> failed;
+  std::string failed;
   for (int k = 13; k <= 24; ++k) {
     if (check.count[k] == 0) continue;
-    failed.push_back(k);
+    failed += (failed.empty() ? "" : ", ") + std::to_string(k);
+    if (check.firstLine[k] > 0) failed += " (LINE " + std::to_string(check.firstLine[k]) + ")";
     writeRecord(ch.listing, "(/,/,' *** DIAGNOSIS BY CHECK2, ERROR',I3,6X,' ASSOCIATED NUMBER',I5)",
                 k, check.count[k]);
   }
-  setErrorDetail("FLEXIBLE CAP DECK " + in.name() + ": MESH CHECK, ERROR " + joined(failed));
+  setErrorDetail("FLEXIBLE CAP DECK " + in.name() + ": MESH CHECK, ERROR " + failed);
   r.listRest();
   return kFlexibleCapModelError;
 }

@@ -19,9 +19,11 @@ inline constexpr int kMaxPlateCount = 1000000;
 /// The numbers of the control checks that fail, in increasing order (1-12).
 std::vector<int> checkPlateControl(const PlateControl& c);
 
-/// The mesh checks: how often each check (13-24) fails, and the nodes that no element holds.
+/// The mesh checks: how often each check (13-24) fails, the first deck line of a record that
+/// fails it (0 when none is known), and the nodes that no element holds.
 struct PlateMeshCheck {
   std::array<int, 25> count{};
+  std::array<int, 25> firstLine{};
   std::vector<int> unusedNodes;
   bool failed() const;
 };

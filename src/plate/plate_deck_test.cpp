@@ -294,34 +294,62 @@ TEST(PlateDeck, ControlCheckNamesEachErrorAndListsTheRestOfTheDeck) {
 }
 
 TEST(PlateDeck, MeshCheckCountsEachFault) {
+  // Each fault is counted, and the error detail names the first deck line of a record that
+  // fails each check (line numbers 1-based: line index k of the deck is line k + 1; a change
+  // of two lines moves the lines after it down by one).
   struct Case {
     const char* label;
     std::vector<std::pair<std::size_t, std::string>> changes;  // line index, new text
     std::vector<std::pair<int, int>> counts;                   // error, count
+    const char* detail;                                        // the end of the error detail
   };
   const std::string control14 = "14 2 1 8 2 1 1 1 1 1 1 1 1 1 2 1";
   const std::string control14r2 = "14 2 1 8 2 2 1 1 1 1 1 1 1 1 2 1";
   const std::vector<Case> cases = {
-      {"two nodes at one place", {{17, "13 113 3.0 2.0"}}, {{13, 1}}},
-      {"a material beyond the list", {{4, "2 2 2 3 5 13 11 4 8 12 7"}}, {{14, 1}}},
-      {"node 0 in an element", {{4, "2 2 1 3 5 13 11 4 8 12 0"}}, {{15, 1}}},
-      {"a node beyond NPOIN", {{4, "2 2 1 3 5 13 11 4 8 12 -7"}, {3, "1 1 1 1 3 11 9 2 7 10 14"}},
-       {{16, 2}, {18, 1}, {19, 1}}},
-      {"a node twice in an element", {{4, "2 2 1 3 5 13 11 4 8 12 11"}}, {{17, 1}}},
-      {"a node in no element", {{1, control14}, {17, "13 113 4.0 2.0\n14 114 5.0 0.0"}},
-       {{18, 1}, {19, 1}}},
-      {"an unused node at the origin", {{1, control14}, {17, "13 113 4.0 2.0\n14 114 0.0 0.0"}},
-       {{13, 1}, {18, 1}}},
+      {"two nodes at one place", {{17, "13 113 3.0 2.0"}}, {{13, 1}}, "ERROR 13 (LINE 18)"},
+      {"a material beyond the list",
+       {{4, "2 2 2 3 5 13 11 4 8 12 7"}},
+       {{14, 1}},
+       "ERROR 14 (LINE 5)"},
+      {"node 0 in an element",
+       {{4, "2 2 1 3 5 13 11 4 8 12 0"}},
+       {{15, 1}},
+       "ERROR 15 (LINE 5)"},
+      {"a node beyond NPOIN",
+       {{4, "2 2 1 3 5 13 11 4 8 12 -7"}, {3, "1 1 1 1 3 11 9 2 7 10 14"}},
+       {{16, 2}, {18, 1}, {19, 1}},
+       "ERROR 16 (LINE 4), 18 (LINE 11), 19 (LINE 11)"},
+      {"a node twice in an element",
+       {{4, "2 2 1 3 5 13 11 4 8 12 11"}},
+       {{17, 1}},
+       "ERROR 17 (LINE 5)"},
+      {"a node in no element",
+       {{1, control14}, {17, "13 113 4.0 2.0\n14 114 5.0 0.0"}},
+       {{18, 1}, {19, 1}},
+       "ERROR 18 (LINE 19), 19 (LINE 19)"},
+      {"an unused node at the origin",
+       {{1, control14}, {17, "13 113 4.0 2.0\n14 114 0.0 0.0"}},
+       {{13, 1}, {18, 1}},
+       "ERROR 13 (LINE 19), 18 (LINE 19)"},
       {"an unused node restrained",
-       {{1, control14r2}, {17, "13 113 4.0 2.0\n14 114 5.0 0.0"},
+       {{1, control14r2},
+        {17, "13 113 4.0 2.0\n14 114 5.0 0.0"},
         {18, "1 1 1 1 0 0 0 0 0 0 0 0 0\n14 0 0 1 0 0 0 0 0 0 0 0 0"}},
-       {{18, 1}, {19, 1}, {20, 1}}},
-      {"a restraint beyond NPOIN", {{18, "15 1 1 1 0 0 0 0 0 0 0 0 0"}}, {{22, 1}}},
-      {"a restraint that holds nothing", {{18, "1 0 0 0 0 0 0 0 0 0 0 0 0"}}, {{23, 1}}},
+       {{18, 1}, {19, 1}, {20, 1}},
+       "ERROR 18 (LINE 19), 19 (LINE 19), 20 (LINE 21)"},
+      {"a restraint beyond NPOIN",
+       {{18, "15 1 1 1 0 0 0 0 0 0 0 0 0"}},
+       {{22, 1}},
+       "ERROR 22 (LINE 19)"},
+      {"a restraint that holds nothing",
+       {{18, "1 0 0 0 0 0 0 0 0 0 0 0 0"}},
+       {{23, 1}},
+       "ERROR 23 (LINE 19)"},
       {"a node restrained twice",
        {{1, "13 2 1 8 2 3 1 1 1 1 1 1 1 1 2 1"},
         {18, "1 1 0 0 0 0 0 0 0 0 0 0 0\n1 0 1 0 0 0 0 0 0 0 0 0 0\n1 0 0 1 0 0 0 0 0 0 0 0 0"}},
-       {{24, 2}}},
+       {{24, 2}},
+       "ERROR 24 (LINE 20)"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines = kDeck;
@@ -345,7 +373,9 @@ TEST(PlateDeck, MeshCheckCountsEachFault) {
     EXPECT_EQ(run.listing[run.listing.size() - 2],
               " NOW FOLLOWING A LISTING OF POST-DISASTER DATA CARDS")
         << c.label;
-    EXPECT_NE(run.detail.find("MESH CHECK, ERROR"), std::string::npos) << run.detail;
+    const std::string detail = std::string("MESH CHECK, ") + c.detail;
+    ASSERT_GE(run.detail.size(), detail.size()) << c.label;
+    EXPECT_EQ(run.detail.substr(run.detail.size() - detail.size()), detail) << c.label;
   }
 }
 

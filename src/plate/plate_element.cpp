@@ -56,13 +56,16 @@ void strainRows(const MappedPoint& p, int nnode, const PlateRigidities& d, doubl
   }
 }
 
-// Writes the halt record of a misshapen element.
-ErrorCode misshapen(int listing, int e) {
+// Writes the halt record of a misshapen element; the detail names its deck line when known.
+ErrorCode misshapen(const PlateModel& m, int listing, int e) {
   writeRecord(listing,
               "(/,/,' PROGRAM HALTED IN SUBROUTINE JACOB2',/,11X,' ZERO OR NEGATIVE AREA',/,10X,"
               "' ELEMENT NUMBER ',I5)",
               e);
-  setErrorDetail("FLEXIBLE CAP, ELEMENT " + std::to_string(e) + ": ZERO OR NEGATIVE AREA");
+  const int line = m.elements[static_cast<std::size_t>(e)].line;
+  setErrorDetail("FLEXIBLE CAP, ELEMENT " + std::to_string(e) +
+                 (line > 0 ? " (DECK LINE " + std::to_string(line) + ")" : std::string()) +
+                 ": ZERO OR NEGATIVE AREA");
   return kFlexibleCapModelError;
 }
 
@@ -155,7 +158,7 @@ ErrorCode elementStiffness(const PlateModel& m, int e, int listing, ElementSyste
   const int nnode = m.control.NNODE, nevab = m.control.NEVAB();
   s.clear(nevab);
   ElementGeometry g;
-  if (!elementGeometry(m, e, g)) return misshapen(listing, e);
+  if (!elementGeometry(m, e, g)) return misshapen(m, listing, e);
   const PlateElement& el = m.elements[static_cast<std::size_t>(e)];
   const PlateMaterial& mat = m.materials[static_cast<std::size_t>(el.material)];
   const PlateRigidities d = plateRigidities(mat);
@@ -176,7 +179,7 @@ ErrorCode elementStiffness(const PlateModel& m, int e, int listing, ElementSyste
   for (int i = 0; i < rule.points; ++i) {
     for (int j = 0; j < rule.points; ++j) {
       MappedPoint p;
-      if (!(mapPoint(g, rule.position[i], rule.position[j], p) > 0.0)) return misshapen(listing, e);
+      if (!(mapPoint(g, rule.position[i], rule.position[j], p) > 0.0)) return misshapen(m, listing, e);
       const double dV = p.detJ * rule.weight[i] * rule.weight[j];
       strainRows(p, nnode, d, mat.nu, rows);
       for (int row = 0; row < kPlateStresses; ++row) {
@@ -289,7 +292,7 @@ ErrorCode elementStresses(const PlateModel& m, int e, const double* u, int listi
                           std::vector<PointStress>& out) {
   out.clear();
   ElementGeometry g;
-  if (!elementGeometry(m, e, g)) return misshapen(listing, e);
+  if (!elementGeometry(m, e, g)) return misshapen(m, listing, e);
   const PlateMaterial& mat =
       m.materials[static_cast<std::size_t>(m.elements[static_cast<std::size_t>(e)].material)];
   const PlateRigidities d = plateRigidities(mat);
@@ -299,7 +302,7 @@ ErrorCode elementStresses(const PlateModel& m, int e, const double* u, int listi
   for (int i = 0; i < rule.points; ++i) {
     for (int j = 0; j < rule.points; ++j) {
       MappedPoint p;
-      if (!(mapPoint(g, rule.position[i], rule.position[j], p) > 0.0)) return misshapen(listing, e);
+      if (!(mapPoint(g, rule.position[i], rule.position[j], p) > 0.0)) return misshapen(m, listing, e);
       strainRows(p, g.nnode, d, mat.nu, rows);
       PointStress ps;
       ps.x = p.x;

@@ -51,12 +51,14 @@ struct PlateElement {
   int material = 0;
   std::array<int, kMaxElementNodes> nodes{};
   std::array<bool, kMaxElementNodes> last{};
+  int line = 0;  // the deck line of its record (0: not read from a deck)
 };
 
 struct PlateNode {
   int label = 0;  // only printed
   double x = 0.0;
   double y = 0.0;
+  int line = 0;  // the deck line of its record (0: not read from a deck)
 };
 
 /// A restrained node: codes of 1 hold the freedom at zero displacement; the fixed values are
@@ -65,6 +67,7 @@ struct PlateRestraint {
   int node = 0;
   std::array<int, kPlateFreedoms> codes{};
   Vector6 values{};
+  int line = 0;  // the deck line of its record (0: not read from a deck)
 };
 
 struct PlateMaterial {
@@ -123,6 +126,8 @@ struct PlateModel {
   std::vector<PlatePointRecord> pilePoints;  // point k is pile group k
   std::vector<int> firstElement;             // per node: the first element that holds it
   int maxFrontWidth = 0;                     // in freedoms
+  int controlLine = 0;  // the deck lines of the control and time-stepping records (0: not read)
+  int timeLine = 0;
 };
 
 /// Walks the elements in order and marks, for every node, the element of its first appearance

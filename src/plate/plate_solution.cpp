@@ -88,6 +88,35 @@ void resetPlateState(const PlateModel& m, PlateState& s) {
   s.reactions.assign(n, 0.0);
 }
 
+void writePlateStepLine(const PlateChannels& ch, int step, double TCUR, double DTCUR) {
+  for (int channel : {ch.console, ch.log, ch.trace}) {
+    if (channel == 0) continue;
+    writeRecord(channel, "(/,'STEP ',I5,'   TCUR   =',F10.4,'  DT = ',F10.4)", step, TCUR, DTCUR);
+  }
+}
+
+void writePlateIterationLine(const PlateChannels& ch, int k, const PlateIterationNorms& n) {
+  const char* layout =
+      "('ITER =',I5,' ERR1 =',E11.4,' D = ',E11.4,' U =',E11.4,' RHS = ',E11.4,/,'      ',5X,"
+      "' ERR2 =',E11.4,' R = ',E11.4,' RU=',E11.4,' RRHS= ',E11.4)";
+  for (int channel : {ch.log, ch.trace}) {
+    if (channel != 0) {
+      writeRecord(channel, layout, k, n.ERR1, n.D, n.U, n.RHS, n.ERR2, n.R, n.RU, n.RRHS);
+    }
+  }
+  if (ch.console != 0) {
+    writeRecord(ch.console, "('ITER =',I5,' ERR1 =',E11.4,' ERR2 = ',E11.4)", k, n.ERR1, n.ERR2);
+  }
+}
+
+void writePlateBelowMinimum(const PlateChannels& ch) {
+  for (int channel : {ch.console, ch.log}) {
+    if (channel != 0) {
+      writeRecord(channel, "('error, REQUIRED INCREMENT LESS THAN MINIMUM SPECIFIED')");
+    }
+  }
+}
+
 bool plateIterationConverged(const PlateIterationNorms& n) {
   const bool translations = n.ERR1 <= kTolerance || n.RHS <= kTiny || n.D <= kTiny || n.U <= kTiny;
   const bool rotations = n.ERR2 <= kTolerance || n.RRHS <= kTiny || n.R <= kTiny || n.RU <= kTiny;

@@ -38,6 +38,15 @@ struct PlateIterationNorms {
 /// by ERR1, RHS, D or U, rotations by ERR2, RRHS, R or RU.
 bool plateIterationConverged(const PlateIterationNorms& n);
 
+/// The heading of an increment attempt (step, TCUR, DTCUR) to the console, log and trace.
+void writePlateStepLine(const PlateChannels& ch, int step, double TCUR, double DTCUR);
+
+/// The norms of iteration k in full to the log and trace, ERR1 and ERR2 to the console.
+void writePlateIterationLine(const PlateChannels& ch, int k, const PlateIterationNorms& n);
+
+/// The end of the increments below the smallest one allowed, to the console and log.
+void writePlateBelowMinimum(const PlateChannels& ch);
+
 /// Terms that act on an element beyond the plate and the deck's springs and loads (the piles):
 /// called with the element's total displacement after its internal forces are in r.
 using ElementTerms = std::function<ErrorCode(int e, const double* u, ElementSystem& s)>;
