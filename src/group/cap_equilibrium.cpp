@@ -253,6 +253,12 @@ ErrorCode iterate(PileEvaluationServices& s, const CapCase& c, CaseState& st, in
 }
 
 /// Accepts the increment, converged at iteration k, and moves to the next load factor.
+// A load factor a rounding away from the whole load is the whole load: ten steps of 0.1 end
+// at 1, not a hair below it with a last step of 1e-16 still to go.
+double snappedToWholeLoad(double factor) {
+  return std::fabs(factor - 1.0) <= 1.0E-9 ? 1.0 : factor;
+}
+
 void acceptIncrement(CaseState& st, int k) {
   for (int i = 0; i < 6; ++i) st.converged[i] += st.increment[i];
   st.D = st.converged;
@@ -263,7 +269,7 @@ void acceptIncrement(CaseState& st, int k) {
   st.convergedFactorD = st.factorD;
   st.convergedFactorF = st.factorF;
   ++st.increments;
-  st.currentFactor += st.stepFactor;
+  st.currentFactor = snappedToWholeLoad(st.currentFactor + st.stepFactor);
   if (st.currentFactor > 1.0 && st.lastConvergedFactor < 1.0) st.currentFactor = 1.0;
 }
 
@@ -276,7 +282,7 @@ void halveIncrement(const AnalysisModel& m, PileEvaluationWork& w, CaseState& st
   double retry = failedFactor;
   do {
     st.stepFactor *= 0.5;
-    retry = std::fmin(st.lastConvergedFactor + st.stepFactor, 1.0);
+    retry = std::fmin(snappedToWholeLoad(st.lastConvergedFactor + st.stepFactor), 1.0);
   } while (retry >= failedFactor && st.stepFactor >= st.minimumStep);
   if (st.stepFactor < st.minimumStep) {
     if (w.pileFailureFlag != 2) {

@@ -113,6 +113,19 @@ TEST_F(CapEquilibriumTest, IncrementFactorsGiveTheirLoadSteps) {
         "     STEP     2, TCUR     0.6000, DTCUR     0.3000",
         "     STEP     3, TCUR     0.9000, DTCUR     0.3000",
         "     STEP     4, TCUR     1.0000, DTCUR     0.3000"}},
+      // Ten steps of 0.1 sum to a hair below 1: the tenth carries the whole load, with no
+      // eleventh step of 1e-16.
+      {0.1,
+       {"     STEP     1, TCUR     0.1000, DTCUR     0.1000",
+        "     STEP     2, TCUR     0.2000, DTCUR     0.1000",
+        "     STEP     3, TCUR     0.3000, DTCUR     0.1000",
+        "     STEP     4, TCUR     0.4000, DTCUR     0.1000",
+        "     STEP     5, TCUR     0.5000, DTCUR     0.1000",
+        "     STEP     6, TCUR     0.6000, DTCUR     0.1000",
+        "     STEP     7, TCUR     0.7000, DTCUR     0.1000",
+        "     STEP     8, TCUR     0.8000, DTCUR     0.1000",
+        "     STEP     9, TCUR     0.9000, DTCUR     0.1000",
+        "     STEP    10, TCUR     1.0000, DTCUR     0.1000"}},
       // Taken as 1.0 rather than never applying the load.
       {1.5, {"     STEP     1, TCUR     1.0000, DTCUR     1.0000"}},
   };
