@@ -301,9 +301,8 @@ void runFactsOf(const json& root, CollectedRun& run) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     run.finalMessage.push_back(textOf(lines[i], itemPath("finalMessage", i)));
   }
-  if (!member(root, where, "everyAnalysisCompleted").is_boolean()) {
-    wrongType("everyAnalysisCompleted", root["everyAnalysisCompleted"], "true or false");
-  }
+  const json& completed = member(root, where, "everyAnalysisCompleted");
+  if (!completed.is_boolean()) wrongType("everyAnalysisCompleted", completed, "true or false");
   run.runWarnings = warningsOf(root, where, "warnings");
   const json& curves = arrayOf(root, where, "curves");
   for (std::size_t i = 0; i < curves.size(); ++i) {
