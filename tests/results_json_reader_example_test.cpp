@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/itavro.h"
+#include "report/result_collector.h"
 #include "results/results_json.h"
 #include "results/results_json_reader.h"
 #include "test_support.h"
@@ -234,6 +236,35 @@ TEST(ResultsJsonExample, CurvesAreThoseThePilesReadAndThePrintedOnes) {
       EXPECT_EQ(nextGenerated[kind], list.size()) << kind << ": a printed curve left out";
     }
   }
+}
+
+// The curves of a run are its own: in one process, a plane frame after a run in space collects
+// no torque-rotation curves (it has no torsion, and the earlier run's stay in the store), and
+// the run in space again collects what it did the first time.
+TEST(ResultsJsonExample, CurvesOfARunAreItsOwnAfterAnotherRun) {
+  auto kinds = [](const std::string& name) {
+    testing::TempDir dir(true);
+    const fs::path from = fs::path(TAVRO_SOURCE_DIR) / "examples" / name;
+    fs::copy_file(from / "Names.dat", dir.path() / "Names.dat");
+    testing::writeFile(dir.file(name + ".inp"), example(name));
+    ResultCollector collector;
+    setResultCollector(&collector);
+    EXPECT_EQ(runItavro(), 0) << name;
+    setResultCollector(nullptr);
+    std::string kinds;
+    for (const CollectedCurve& c : collector.run.curves) {
+      kinds += "k" + std::to_string(static_cast<int>(c.kind)) + "p" + std::to_string(c.property) +
+               "n" + std::to_string(c.points.size()) + " ";
+    }
+    return kinds;
+  };
+  const std::string space = kinds("pier_footing_3d");
+  const std::string plane = kinds("abutment_2d");
+  const std::string torque =
+      "k" + std::to_string(static_cast<int>(CurveKind::TorqueRotation)) + "p";
+  EXPECT_NE(space.find(torque), std::string::npos) << space;
+  EXPECT_EQ(plane.find(torque), std::string::npos) << plane;
+  EXPECT_EQ(kinds("pier_footing_3d"), space);
 }
 
 // What `tavro run` wrote reads back into the results of the run, and writing those gives the
