@@ -5,6 +5,8 @@
 #include "pile/axial_torsional.h"
 #include "protocol/unit_labels.h"
 #include "report/envelope_tables.h"
+#include "soil/curve_store.h"
+#include "soil/py_evaluation.h"
 
 namespace tavro {
 namespace {
@@ -100,6 +102,14 @@ std::string outcomeTextOf(int code, double factor) {
     case 9: return "ANALYSIS NOT PERFORMED";
     default: return "";
   }
+}
+
+void collectMovementCurve(CurveKind kind, int property, int inputCurve, const MovementCurve& c) {
+  CollectedCurve& out = theCollector->run.curves.emplace_back();
+  out.kind = kind;
+  out.property = property;
+  out.inputCurve = inputCurve;
+  for (int k = 1; k <= c.nPoints; ++k) out.points.push_back({c.movement[k], c.force[k]});
 }
 
 }  // namespace
@@ -235,18 +245,6 @@ void collectEnvelope(const EnvelopeSet& set, bool combination, bool maximum,
                      &alongRow(set, g, 1));
   }
 }
-
-namespace {
-
-void collectMovementCurve(CurveKind kind, int property, int inputCurve, const MovementCurve& c) {
-  CollectedCurve& out = theCollector->run.curves.emplace_back();
-  out.kind = kind;
-  out.property = property;
-  out.inputCurve = inputCurve;
-  for (int k = 1; k <= c.nPoints; ++k) out.points.push_back({c.movement[k], c.force[k]});
-}
-
-}  // namespace
 
 void collectStoreCurves(CurveKind kind, const AnalysisModel& m, const CurveStore& store) {
   if (theCollector == nullptr || kind == CurveKind::PY) return;

@@ -15,8 +15,6 @@
 #include "model/pile_table.h"
 #include "model/vector6.h"
 #include "report/result_tables.h"
-#include "soil/curve_store.h"
-#include "soil/py_evaluation.h"
 
 namespace tavro {
 
@@ -153,6 +151,8 @@ void keepPileFailures();
 struct EnvelopeSet;
 void collectEnvelope(const EnvelopeSet& set, bool combination, bool maximum,
                      const AnalysisModel& m, const PileTable& piles);
+struct CurveStore;
+struct CurvePointBuffer;
 /// The load-settlement (or torque-rotation) curves the piles read, once the store holds them:
 /// those of the input by number, then those generated, by pile property.
 void collectStoreCurves(CurveKind kind, const AnalysisModel& m, const CurveStore& store);

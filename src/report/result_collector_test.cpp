@@ -4,6 +4,9 @@
 
 #include <memory>
 
+#include "soil/curve_store.h"
+#include "soil/py_evaluation.h"
+
 namespace tavro {
 namespace {
 
