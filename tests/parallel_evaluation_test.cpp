@@ -91,6 +91,16 @@ std::string textOf(const CollectedRun& run) {
     }
     t += "\n";
   }
+  for (const CollectedCurve& c : run.curves) {
+    t += "curve " + std::to_string(static_cast<int>(c.kind)) + " " + std::to_string(c.property) +
+         " " + std::to_string(c.inputCurve) + " " + std::to_string(c.group) + " ";
+    number(c.depth);
+    for (const std::array<double, 2>& p : c.points) {
+      number(p[0]);
+      number(p[1]);
+    }
+    t += "\n";
+  }
   return t;
 }
 
@@ -185,8 +195,9 @@ TEST_F(ParallelEvaluation, FilesAreTheSameForAnyNumberOfThreads) {
 }
 
 // The result collector gathers the reporting pass per pile in pile order, whichever thread
-// reported a pile: what it collects is the same for any number of threads, every pile of an
-// analysis sits in its own slot, and installing it moves no byte of the run's files.
+// reported a pile: what it collects (the run's curves too) is the same for any number of
+// threads, every pile of an analysis sits in its own slot, and installing it moves no byte of
+// the run's files.
 TEST_F(ParallelEvaluation, CollectedResultsAreTheSameForAnyNumberOfThreads) {
   struct Case {
     const char* what;
@@ -211,6 +222,7 @@ TEST_F(ParallelEvaluation, CollectedResultsAreTheSameForAnyNumberOfThreads) {
     ResultCollector one;
     ASSERT_TRUE(run(c.name, c.input, 1, &one) == plain) << "the collector moved a byte";
     ASSERT_FALSE(one.run.analyses.empty());
+    EXPECT_FALSE(one.run.curves.empty());  // the generated load-settlement curves at least
     int unclosedPiles = 0;
     for (const CollectedAnalysis& a : one.run.analyses) {
       for (const ResultWarning& w : a.warnings) {

@@ -23,7 +23,8 @@ using nlohmann::json;
 
 // ---------------------------------------------------------------------------------------------
 // A validator for the part of JSON Schema that docs/results.schema.json uses: type, enum,
-// required, properties, additionalProperties, items and references into $defs. A keyword it
+// required, properties, additionalProperties, items, minItems, maxItems and references into
+// $defs. A keyword it
 // does not know is itself an error, so that the schema cannot lean on one unchecked.
 
 bool hasType(const json& doc, const std::string& type) {
@@ -83,6 +84,13 @@ void validate(const json& root, const json& schema, const json& doc, const std::
           validate(root, value, item, path + "/" + name, errors);
         }
       }
+    } else if (keyword == "minItems" || keyword == "maxItems") {
+      if (!doc.is_array()) continue;
+      const bool minimum = keyword == "minItems";
+      if (minimum ? doc.size() < value.get<std::size_t>() : doc.size() > value.get<std::size_t>()) {
+        errors.push_back(path + ": " + std::to_string(doc.size()) + " items, " + keyword + " " +
+                         value.dump());
+      }
     } else if (keyword == "items") {
       if (!doc.is_array()) continue;
       for (std::size_t i = 0; i < doc.size(); ++i) {
@@ -108,7 +116,8 @@ TEST(JsonSchemaSubset, FindsEachKindOfFault) {
       "a": {"type": "integer"},
       "b": {"type": "array", "items": {"$ref": "#/$defs/point"}},
       "c": {"enum": ["x", "y"]},
-      "d": {"type": "object", "additionalProperties": {"type": ["number", "null"]}}
+      "d": {"type": "object", "additionalProperties": {"type": ["number", "null"]}},
+      "e": {"type": "array", "minItems": 2, "maxItems": 2}
     },
     "$defs": {"point": {"type": "object", "required": ["v"],
                         "properties": {"v": {"type": ["number", "null"]}}}}})");
@@ -120,12 +129,15 @@ TEST(JsonSchemaSubset, FindsEachKindOfFault) {
   const Case cases[] = {
       {"valid", R"({"a": 1, "b": [{"v": 2.5}, {"v": null}], "c": "x", "d": {"k": 1}})", true},
       {"a required key missing", R"({"b": []})", false},
-      {"an unexpected key", R"({"a": 1, "b": [], "e": 0})", false},
+      {"an unexpected key", R"({"a": 1, "b": [], "f": 0})", false},
       {"a real where an integer belongs", R"({"a": 1.5, "b": []})", false},
       {"a fault inside a referenced item", R"({"a": 1, "b": [{"v": "2"}]})", false},
       {"a key missing in a referenced item", R"({"a": 1, "b": [{}]})", false},
       {"a value outside the enum", R"({"a": 1, "b": [], "c": "z"})", false},
       {"an additional property of the wrong type", R"({"a": 1, "b": [], "d": {"k": "1"}})", false},
+      {"a pair", R"({"a": 1, "b": [], "e": [1, 2]})", true},
+      {"too few items", R"({"a": 1, "b": [], "e": [1]})", false},
+      {"too many items", R"({"a": 1, "b": [], "e": [1, 2, 3]})", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(validationErrors(schema, json::parse(c.doc)).empty(), c.valid) << c.what;

@@ -10,6 +10,7 @@
 #include "pile/axial_torsional.h"
 #include "plane/pile_rows.h"
 #include "prepare/input_echo.h"
+#include "report/result_collector.h"
 #include "soil/load_transfer.h"
 #include "soil/torque_curve.h"
 
@@ -223,6 +224,7 @@ ErrorCode prepareModel(AnalysisModel& m, const PreparedTables& tables) {
     return rc;
   }
   echoGeneratedAxialCurves(m, curveStore());
+  collectStoreCurves(CurveKind::LoadSettlement, m, curveStore());
 
   // Table I: likewise with the torque-rotation curves.
   echoTorqueCurves(m);
@@ -232,6 +234,7 @@ ErrorCode prepareModel(AnalysisModel& m, const PreparedTables& tables) {
     return rc;
   }
   echoGeneratedTorqueCurves(m, curveStore());
+  if (isThreeDimensional(m)) collectStoreCurves(CurveKind::TorqueRotation, m, curveStore());
   echoBendingDepthAndMovementTables(m);
 
   // Table K: the factors the run starts with, then their echo. Option 1 estimates them for

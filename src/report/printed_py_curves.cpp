@@ -2,6 +2,7 @@
 
 #include "io/channels.h"
 #include "protocol/unit_labels.h"
+#include "report/result_collector.h"
 #include "report/section_along.h"
 
 namespace tavro {
@@ -225,6 +226,7 @@ ErrorCode printRequestedPyCurves(const CurveOutputInputs& in, CurveOutputWork& w
     if (theSink.curve != nullptr) {
       theSink.curve(theSink.context, c, g, d - pile.ground - V, ctx.curve);
     }
+    collectPyCurve(g, d - pile.ground - V, ctx.curve);
   }
   return kOk;
 }

@@ -5,6 +5,8 @@
 #include "pile/axial_torsional.h"
 #include "protocol/unit_labels.h"
 #include "report/envelope_tables.h"
+#include "soil/curve_store.h"
+#include "soil/py_evaluation.h"
 
 namespace tavro {
 namespace {
@@ -100,6 +102,14 @@ std::string outcomeTextOf(int code, double factor) {
     case 9: return "ANALYSIS NOT PERFORMED";
     default: return "";
   }
+}
+
+void collectMovementCurve(CurveKind kind, int property, int inputCurve, const MovementCurve& c) {
+  CollectedCurve& out = theCollector->run.curves.emplace_back();
+  out.kind = kind;
+  out.property = property;
+  out.inputCurve = inputCurve;
+  for (int k = 1; k <= c.nPoints; ++k) out.points.push_back({c.movement[k], c.force[k]});
 }
 
 }  // namespace
@@ -234,6 +244,29 @@ void collectEnvelope(const EnvelopeSet& set, bool combination, bool maximum,
     collectAlongPile(g, quantitiesOf(o, piles[g]), set.nNodes[g], set.spacing[g],
                      &alongRow(set, g, 1));
   }
+}
+
+void collectStoreCurves(CurveKind kind, const AnalysisModel& m, const CurveStore& store) {
+  if (theCollector == nullptr || kind == CurveKind::PY) return;
+  const bool axial = kind == CurveKind::LoadSettlement;
+  const int nInput = axial ? store.nInputAxial : store.nInputTorque;
+  for (int c = 1; c <= nInput; ++c) {
+    collectMovementCurve(kind, 0, c, axial ? store.inputAxial[c] : store.inputTorque[c]);
+  }
+  const Table<GeneratedCurve, kMaxPileProperties>& generated =
+      axial ? store.generatedAxial : store.generatedTorque;
+  for (int p = 1; p <= m.nPileProperties && p <= kMaxPileProperties; ++p) {
+    if (generated[p].head.nPoints >= 1) collectMovementCurve(kind, p, 0, generated[p].head);
+  }
+}
+
+void collectPyCurve(int group, double depth, const CurvePointBuffer& points) {
+  if (theCollector == nullptr) return;
+  CollectedCurve& out = theCollector->run.curves.emplace_back();
+  out.kind = CurveKind::PY;
+  out.group = group;
+  out.depth = depth;
+  for (int k = 1; k <= points.nPoints; ++k) out.points.push_back({points.y[k], points.p[k]});
 }
 
 }  // namespace tavro

@@ -76,13 +76,14 @@ struct CollectedAnalysis {
   std::vector<ResultWarning> warnings;
 };
 
-/// A curve of the run for plotting: a pile property's generated load-settlement or
-/// torque-rotation curve, or a printed p-y curve of a pile group at a depth.
+/// A curve of the run for plotting: a load-settlement or torque-rotation curve given in the
+/// input or generated for a pile property, or a printed p-y curve of a pile group at a depth.
 enum class CurveKind { LoadSettlement, TorqueRotation, PY };
 
 struct CollectedCurve {
   CurveKind kind = CurveKind::LoadSettlement;
   int property = 0;    // load-settlement and torque-rotation: the pile property it belongs to
+  int inputCurve = 0;  // a curve given in the input: its number there (property 0); else 0
   int group = 0;       // p-y: the pile group
   double depth = 0.0;  // p-y: depth below the ground surface
   // (settlement, load), (rotation in radians, torque) or (y, p), in the run's units
@@ -150,6 +151,13 @@ void keepPileFailures();
 struct EnvelopeSet;
 void collectEnvelope(const EnvelopeSet& set, bool combination, bool maximum,
                      const AnalysisModel& m, const PileTable& piles);
+struct CurveStore;
+struct CurvePointBuffer;
+/// The load-settlement (or torque-rotation) curves the piles read, once the store holds them:
+/// those of the input by number, then those generated, by pile property.
+void collectStoreCurves(CurveKind kind, const AnalysisModel& m, const CurveStore& store);
+/// A printed p-y curve of pile group `group` at `depth` below the ground surface.
+void collectPyCurve(int group, double depth, const CurvePointBuffer& points);
 
 /// The quantities with values for `pile` under options `o`, whatever the output selection.
 std::array<bool, kAlongPileColumns> quantitiesOf(const PileReportOptions& o,

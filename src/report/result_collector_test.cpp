@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "soil/curve_store.h"
+#include "soil/py_evaluation.h"
+
 namespace tavro {
 namespace {
 
@@ -139,6 +144,94 @@ TEST(ResultCollector, QuantitiesOfAPile) {
       EXPECT_TRUE(q[k - 1]) << k;
     }
   }
+}
+
+// The curves the piles read, of the kind asked for: the input ones by number, then those
+// generated for the properties of this run, by property; each point as (movement, force).
+TEST(ResultCollector, CurvesOfTheStoreInputFirstThenByProperty) {
+  auto m = std::make_unique<AnalysisModel>();
+  m->nPileProperties = 3;
+  auto store = std::make_unique<CurveStore>();
+  // Axial curves carry positive forces, torque curves negative ones, so that a curve taken
+  // from the wrong table shows.
+  auto fill = [](MovementCurve& c, int n, double sign, double at) {
+    c.nPoints = n;
+    for (int k = 1; k <= n; ++k) {
+      c.movement[k] = at + 0.01 * k;
+      c.force[k] = sign * (at + k);
+    }
+  };
+  store->nInputAxial = 2;
+  fill(store->inputAxial[1], 3, 1.0, 100.0);
+  fill(store->inputAxial[2], 2, 1.0, 200.0);
+  store->nInputTorque = 1;
+  fill(store->inputTorque[1], 4, -1.0, 300.0);
+  fill(store->inputTorque[2], 4, -1.0, 999.0);  // beyond the count of input curves
+  for (int p : {1, 3, 4}) {  // property 4 is not one of this run's
+    fill(store->generatedAxial[p].head, 19, 1.0, 1000.0 * p);
+    fill(store->generatedTorque[p].head, 19, -1.0, 1000.0 * p);
+  }
+  store->generatedAxial[2].head.nPoints = 0;
+  store->generatedTorque[2].head.nPoints = 0;
+
+  struct Expected {
+    int property, inputCurve, nPoints;
+    double at;
+  };
+  struct Case {
+    CurveKind kind;
+    double sign;
+    std::vector<Expected> curves;
+  };
+  const Case cases[] = {
+      {CurveKind::LoadSettlement, 1.0,
+       {{0, 1, 3, 100.0}, {0, 2, 2, 200.0}, {1, 0, 19, 1000.0}, {3, 0, 19, 3000.0}}},
+      {CurveKind::TorqueRotation, -1.0, {{0, 1, 4, 300.0}, {1, 0, 19, 1000.0}, {3, 0, 19, 3000.0}}},
+  };
+  for (const Case& c : cases) {
+    collectStoreCurves(c.kind, *m, *store);  // none installed: nothing happens
+    Installed in;
+    collectStoreCurves(c.kind, *m, *store);
+    const std::vector<CollectedCurve>& got = in.c.run.curves;
+    ASSERT_EQ(got.size(), c.curves.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      const Expected& e = c.curves[i];
+      EXPECT_EQ(got[i].kind, c.kind) << i;
+      EXPECT_EQ(got[i].property, e.property) << i;
+      EXPECT_EQ(got[i].inputCurve, e.inputCurve) << i;
+      ASSERT_EQ(static_cast<int>(got[i].points.size()), e.nPoints) << i;
+      for (int k = 1; k <= e.nPoints; ++k) {
+        EXPECT_EQ(got[i].points[k - 1][0], e.at + 0.01 * k) << i << " " << k;
+        EXPECT_EQ(got[i].points[k - 1][1], c.sign * (e.at + k)) << i << " " << k;
+      }
+    }
+  }
+}
+
+// A printed p-y curve keeps its pile group, its depth and its points as (y, p), after the
+// curves made before it.
+TEST(ResultCollector, PrintedPyCurvesFollowInTheirOrder) {
+  auto points = std::make_unique<CurvePointBuffer>();
+  points->nPoints = 3;
+  for (int k = 1; k <= 3; ++k) {
+    points->y[k] = 0.5 * k;
+    points->p[k] = -10.0 * k;
+  }
+  collectPyCurve(2, 36.0, *points);  // none installed
+  Installed in;
+  in.c.run.curves.emplace_back();  // a curve made earlier in the run
+  collectPyCurve(2, 36.0, *points);
+  points->nPoints = 1;
+  collectPyCurve(5, 0.0, *points);
+  const std::vector<CollectedCurve>& got = in.c.run.curves;
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[1].kind, CurveKind::PY);
+  EXPECT_EQ(got[1].group, 2);
+  EXPECT_EQ(got[1].depth, 36.0);
+  const std::vector<std::array<double, 2>> expected = {{0.5, -10.0}, {1.0, -20.0}, {1.5, -30.0}};
+  EXPECT_EQ(got[1].points, expected);
+  EXPECT_EQ(got[2].group, 5);
+  EXPECT_EQ(got[2].points.size(), 1u);
 }
 
 }  // namespace

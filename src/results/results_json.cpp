@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "results/results_json_words.h"
+
 namespace tavro::results {
 namespace {
 
@@ -16,62 +18,22 @@ ordered_json num(double v) {
   return v;
 }
 
-const char* kindName(ResultKind kind) {
-  switch (kind) {
-    case ResultKind::LoadCase: return "loadCase";
-    case ResultKind::Combination: return "combination";
-    case ResultKind::CaseEnvelope: return "loadCaseEnvelope";
-    case ResultKind::CombinationEnvelope: return "combinationEnvelope";
-  }
-  return "loadCase";
-}
-
-const char* outcomeName(ResultOutcome outcome) {
-  switch (outcome) {
-    case ResultOutcome::NotFinished: return "notFinished";
-    case ResultOutcome::Completed: return "completed";
-    case ResultOutcome::Partial: return "partial";
-    case ResultOutcome::NoCapConvergence: return "noConvergenceOnCap";
-    case ResultOutcome::NoPileConvergence: return "noConvergenceOnPiles";
-    case ResultOutcome::Singular: return "singularStiffnessMatrix";
-    case ResultOutcome::Skipped: return "skipped";
-    case ResultOutcome::ForceZero: return "noLoadInItsDirection";
-  }
-  return "notFinished";
-}
-
-const char* warningName(WarningKind kind) {
-  switch (kind) {
-    case WarningKind::Bearing: return "bearing";
-    case WarningKind::PullOut: return "pullOut";
-    case WarningKind::Torsion: return "torsion";
-    case WarningKind::NonClosure: return "nonClosure";
-    case WarningKind::PlasticHinge: return "plasticHinge";
-    case WarningKind::Other: return "other";
-  }
-  return "other";
-}
-
 ordered_json named(const Vector6& v, const char* const (&names)[6]) {
   ordered_json o = ordered_json::object();
   for (int i = 0; i < 6; ++i) o[names[i]] = num(v[i]);
   return o;
 }
 
-constexpr const char* kDisplacementNames[6] = {"x", "y", "z", "rotationX", "rotationY",
-                                                "rotationZ"};
-constexpr const char* kForceNames[6] = {"x", "y", "z", "momentX", "momentY", "momentZ"};
-
 ordered_json pileTopJson(const PileHeadValues& p) {
-  return {{"displacement", named(p.displacement, kDisplacementNames)},
-          {"force", named(p.force, kForceNames)},
+  return {{"displacement", named(p.displacement, kDisplacementKeys)},
+          {"force", named(p.force, kForceKeys)},
           {"stress", num(p.stress)}};
 }
 
 ordered_json warningsJson(const std::vector<ResultWarning>& warnings) {
   ordered_json list = ordered_json::array();
   for (const ResultWarning& w : warnings) {
-    ordered_json o = {{"kind", warningName(w.kind)}};
+    ordered_json o = {{"kind", wordOf(kWarningWords, w.kind)}};
     o["pile"] = w.group > 0 ? ordered_json(w.group) : ordered_json(nullptr);
     o["text"] = w.text;
     list.push_back(o);
@@ -110,14 +72,15 @@ ordered_json alongJson(const CollectedRun& run, const CollectedPile& p) {
 }
 
 ordered_json analysisJson(const CollectedRun& run, const CollectedAnalysis& a) {
-  ordered_json o = {{"kind", kindName(a.kind)}, {"number", a.number}, {"name", a.name}};
+  ordered_json o = {
+      {"kind", wordOf(kResultKindWords, a.kind)}, {"number", a.number}, {"name", a.name}};
   if (a.kind == ResultKind::LoadCase) o["loadType"] = a.loadType;
-  ordered_json outcome = {{"status", outcomeName(a.outcome)}, {"text", a.outcomeText}};
+  ordered_json outcome = {{"status", wordOf(kOutcomeWords, a.outcome)}, {"text", a.outcomeText}};
   if (a.outcome == ResultOutcome::Partial) outcome["percentOfLoad"] = num(a.percentOfLoad);
   o["outcome"] = outcome;
   if (a.hasCap) {
-    o["cap"] = {{"load", named(a.load, kForceNames)},
-                {"displacement", named(a.displacement, kDisplacementNames)}};
+    o["cap"] = {{"load", named(a.load, kForceKeys)},
+                {"displacement", named(a.displacement, kDisplacementKeys)}};
   } else {
     o["cap"] = nullptr;
   }
@@ -185,28 +148,53 @@ void writeAnalysis(std::ostream& out, const CollectedRun& run, const CollectedAn
                      });
 }
 
-const char* unitSystemName(int unitsCode) {
-  switch (unitsCode) {
-    case 1: return "english";
-    case 2: return "si";
-    case 3: return "user";
-    default: return "unknown";
+ordered_json axis(const char* quantity, const std::string& unit) {
+  return {{"quantity", quantity}, {"unit", unit}};
+}
+
+// A curve with its owner (the pile property or the input's curve number; the pile group and
+// the depth below the ground of a p-y curve), the quantities and units of its axes, and its
+// points as pairs (x, y).
+ordered_json curveJson(const CollectedRun& run, const CollectedCurve& c) {
+  const std::string& F = run.forceUnit;
+  const std::string& L = run.lengthUnit;
+  ordered_json o = {{"kind", wordOf(kCurveKindWords, c.kind)}};
+  if (c.kind == CurveKind::PY) {
+    o["source"] = "generated";
+    o["pile"] = c.group;
+    o["depth"] = num(c.depth);
+    o["x"] = axis("deflection", L);
+    o["y"] = axis("soilReaction", F.empty() ? "" : F + "/" + L);
+  } else {
+    const bool input = c.inputCurve > 0;
+    o["source"] = input ? "input" : "generated";
+    o[input ? "curve" : "property"] = input ? c.inputCurve : c.property;
+    if (c.kind == CurveKind::LoadSettlement) {
+      o["x"] = axis("settlement", L);
+      o["y"] = axis("load", F);
+    } else {
+      o["x"] = axis("rotation", "RAD");
+      o["y"] = axis("torque", F.empty() ? "" : F + "-" + L);
+    }
   }
+  ordered_json points = ordered_json::array();
+  for (const std::array<double, 2>& p : c.points) points.push_back({num(p[0]), num(p[1])});
+  o["points"] = std::move(points);
+  return o;
 }
 
 }  // namespace
 
 void writeResultsJson(const CollectedRun& run, std::ostream& out) {
   ordered_json o;
+  o["formatVersion"] = kResultsJsonFormat;
   o["input"] = run.input;
   o["title"] = run.title;
   o["version"] = run.version;
-  o["analysisType"] = run.analysisType == 2   ? "twoDimensional"
-                      : run.analysisType == 3 ? "threeDimensional"
-                                              : "unknown";
+  o["analysisType"] = wordOf(kAnalysisTypeWords, run.analysisType);
   const std::string& F = run.forceUnit;
   const std::string& L = run.lengthUnit;
-  o["units"] = {{"system", unitSystemName(run.unitsCode)},
+  o["units"] = {{"system", wordOf(kUnitSystemWords, run.unitsCode)},
                 {"force", F},
                 {"length", L},
                 {"moment", F.empty() ? "" : F + "-" + L},
@@ -216,6 +204,9 @@ void writeResultsJson(const CollectedRun& run, std::ostream& out) {
   o["finalMessage"] = run.finalMessage;
   o["everyAnalysisCompleted"] = run.resultCode == 0 && !someAnalysisIncomplete(run);
   o["warnings"] = warningsJson(run.runWarnings);
+  ordered_json curves = ordered_json::array();
+  for (const CollectedCurve& c : run.curves) curves.push_back(curveJson(run, c));
+  o["curves"] = std::move(curves);
   o["analyses"] = ordered_json::array();
   writeWithLastArray(out, o, run.analyses.size(), "",
                      [&](std::size_t i, const std::string& inner) {

@@ -9,6 +9,9 @@
 
 namespace tavro::results {
 
+/// The version of the file's layout, its "formatVersion": a reader refuses a newer one.
+inline constexpr int kResultsJsonFormat = 1;
+
 /// Writes the JSON text of the run, indented by two, ending with a newline. Text from the input
 /// that is not valid UTF-8 is written with replacement characters, so the file always parses.
 /// The analyses, and within one its piles' values along them, are formed and written one at a
