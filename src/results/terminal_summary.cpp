@@ -54,30 +54,6 @@ const char* warningName(WarningKind kind) {
   return "other";
 }
 
-std::string warningCounts(const std::vector<ResultWarning>& warnings) {
-  std::map<WarningKind, std::pair<int, std::set<int>>> counts;
-  for (const ResultWarning& w : warnings) {
-    auto& c = counts[w.kind];
-    ++c.first;
-    if (w.group > 0) c.second.insert(w.group);
-  }
-  if (counts.empty()) return "none";
-  std::string text;
-  for (const auto& [kind, c] : counts) {
-    if (!text.empty()) text += ", ";
-    text += std::string(warningName(kind)) + " " + std::to_string(c.first);
-    if (c.second.empty()) continue;
-    text += c.second.size() == 1 ? " (pile " : " (piles ";
-    bool first = true;
-    for (int g : c.second) {
-      if (!first) text += ' ';
-      text += std::to_string(g);
-      first = false;
-    }
-    text += ")";
-  }
-  return text;
-}
 
 bool reported(const CollectedAnalysis& a) {
   for (const CollectedPile& p : a.piles) {
@@ -120,6 +96,31 @@ void appendAnalysis(const CollectedRun& run, const CollectedAnalysis& a, std::st
 }
 
 }  // namespace
+
+std::string warningCounts(const std::vector<ResultWarning>& warnings) {
+  std::map<WarningKind, std::pair<int, std::set<int>>> counts;
+  for (const ResultWarning& w : warnings) {
+    auto& c = counts[w.kind];
+    ++c.first;
+    if (w.group > 0) c.second.insert(w.group);
+  }
+  if (counts.empty()) return "none";
+  std::string text;
+  for (const auto& [kind, c] : counts) {
+    if (!text.empty()) text += ", ";
+    text += std::string(warningName(kind)) + " " + std::to_string(c.first);
+    if (c.second.empty()) continue;
+    text += c.second.size() == 1 ? " (pile " : " (piles ";
+    bool first = true;
+    for (int g : c.second) {
+      if (!first) text += ' ';
+      text += std::to_string(g);
+      first = false;
+    }
+    text += ")";
+  }
+  return text;
+}
 
 PileExtremes pileExtremesOf(const CollectedAnalysis& a) {
   PileExtremes x;
