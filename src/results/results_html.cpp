@@ -34,6 +34,7 @@ h3 { font-size: 14px; margin: 14px 0 4px 0; }
 p.meta { color: #444; margin: 2px 0; }
 table { border-collapse: collapse; margin: 4px 0 10px 0; }
 th, td { border: 1px solid #bbb; padding: 2px 6px; text-align: right; vertical-align: top; }
+table.heads td, table.origin td { white-space: nowrap; }
 th { background: #eee; font-weight: 600; }
 td.text, th.text { text-align: left; }
 .ok { color: #176317; }
@@ -105,6 +106,12 @@ const char* unitsName(int code) {
   }
 }
 
+// The components of the six that a run has: a plane frame moves in X, Y and about Z only.
+std::vector<std::size_t> componentsOf(const CollectedRun& run) {
+  if (run.analysisType == 2) return {0, 1, 5};
+  return {0, 1, 2, 3, 4, 5};
+}
+
 // ---- The page's head and summary -----------------------------------------------------------
 
 void writeHead(const CollectedRun& run, std::ostream& out) {
@@ -147,10 +154,13 @@ void writeSummary(const CollectedRun& run, std::ostream& out) {
   out << "<section id=\"summary\">\n<h2>Summary</h2>\n";
   const std::string& L = run.lengthUnit;
   const std::string& F = run.forceUnit;
+  const char* const kCap[] = {"cap X", "cap Y", "cap Z", "rotation X", "rotation Y", "rotation Z"};
   out << "<table class=\"summary\">\n<tr><th class=\"text\">analysis</th>"
-      << "<th class=\"text\">outcome</th><th>cap X<br/>[" << esc(L) << "]</th><th>cap Y<br/>["
-      << esc(L) << "]</th><th>cap Z<br/>[" << esc(L) << "]</th><th>rotation X<br/>[RAD]</th>"
-      << "<th>rotation Y<br/>[RAD]</th><th>rotation Z<br/>[RAD]</th>"
+      << "<th class=\"text\">outcome</th>";
+  for (std::size_t k : componentsOf(run)) {
+    out << "<th>" << kCap[k] << "<br/>[" << (k < 3 ? esc(L) : std::string("RAD")) << "]</th>";
+  }
+  out
       << "<th>largest compression<br/>at a head</th><th>largest tension<br/>at a head</th>"
       << "<th>largest lateral shear<br/>at a head</th><th>largest moment<br/>along the piles</th>"
       << "<th class=\"text\">warnings</th></tr>\n";
@@ -160,9 +170,8 @@ void writeSummary(const CollectedRun& run, std::ostream& out) {
     out << "<tr><td class=\"text\">" << esc(titleOf(a)) << "</td><td class=\"text "
         << (ok ? "ok" : a.outcome == ResultOutcome::Skipped ? "" : "bad") << "\">"
         << esc(outcomeWords(a)) << "</td>";
-    for (int k = 0; k < 6; ++k) {
-      out << "<td>" << (a.hasCap ? value(a.displacement[static_cast<std::size_t>(k)]) : "\u2013")
-          << "</td>";
+    for (std::size_t k : componentsOf(run)) {
+      out << "<td>" << (a.hasCap ? value(a.displacement[k]) : "\u2013") << "</td>";
     }
     if (reported(a)) {
       const PileExtremes x = pileExtremesOf(a);
@@ -228,21 +237,28 @@ double highestHead(const CollectedGeometry& g) {
 // The load of `a` in the view: the arrow of its force components in the plane of the view, with
 // the force and the moment about the axis normal to the view in words.
 void drawLoad(Svg& svg, const CollectedRun& run, const CollectedAnalysis& a, const View& view,
-              double ou, double ov, double size, double width) {
+              double ou, double ov, double width, double height) {
   const double fu = a.load[static_cast<std::size_t>(view.u)];
   const double fv = a.load[static_cast<std::size_t>(view.v)];
   const double h = std::hypot(fu, fv);
-  const double length = 0.28 * size;
   if (h > 0.0) {
-    // The arrow ends at the origin: the load acts there.
-    arrow(svg, ou - length * fu / h, ov - length * fv / h, ou, ov, 9.0, "load");
+    // The arrow ends at the origin, where the load acts; its tail stays in the picture.
+    const double du = -fu / h;
+    const double dv = -fv / h;
+    double length = 0.28 * std::min(width, height);
+    if (du < -1e-9) length = std::min(length, (ou - 4.0) / -du);
+    if (du > 1e-9) length = std::min(length, (width - 4.0 - ou) / du);
+    if (dv < -1e-9) length = std::min(length, (ov - 40.0) / -dv);
+    if (dv > 1e-9) length = std::min(length, (height - 4.0 - ov) / dv);
+    arrow(svg, ou + std::max(length, 12.0) * du, ov + std::max(length, 12.0) * dv, ou, ov, 9.0,
+          "load");
   }
   const int normal = 3 - view.u - view.v;
   const std::string text = "F" + std::string(view.uName) + " " + value(fu) + ", F" + view.vName +
                            " " + value(fv) + " " + run.forceUnit + "; M" +
                            "XYZ"[normal] + " " + value(a.load[static_cast<std::size_t>(3 + normal)]) +
                            " " + momentUnit(run);
-  results::text(svg, width - 8.0, 16.0, text, Anchor::End, "load-text");
+  results::text(svg, 8.0, 32.0, text, Anchor::Start, "load-text");
 }
 
 // A plan (seen from above: Y to the right, Z downward) or an elevation (seen from +Z: Y to the
@@ -288,9 +304,13 @@ std::string groupView(const CollectedRun& run, const View& view, const char* tit
   const double margin = 34.0;
   const double du = std::max(box.u1 - box.u0, 1e-9);
   const double dv = std::max(box.v1 - box.v0, 1e-9);
-  const double scale = std::min((width - 2 * margin) / du, (height - 2 * margin - 10.0) / dv);
-  const double offU = margin + 0.5 * (width - 2 * margin - scale * du);
-  const double offV = margin + 14.0 + 0.5 * (height - 2 * margin - 10.0 - scale * dv);
+  // Room at the top for the title, and with a load for its line and its arrow.
+  const double top = a != nullptr ? 70.0 : 40.0;
+  const double areaU = width - 2 * margin;
+  const double areaV = height - top - margin;
+  const double scale = std::min(areaU / du, areaV / dv);
+  const double offU = margin + 0.5 * (areaU - scale * du);
+  const double offV = top + 0.5 * (areaV - scale * dv);
   const auto pu = [&](double u) { return offU + (u - box.u0) * scale; };
   const auto pv = [&](double v) { return offV + (v - box.v0) * scale; };
 
@@ -343,7 +363,7 @@ std::string groupView(const CollectedRun& run, const View& view, const char* tit
   arrow(svg, 12.0, height - 54.0, 12.0, height - 14.0, 7.0, "axis");
   results::text(svg, 18.0, height - 48.0, std::string(view.vName) + (plan ? "" : " (down)"),
                 Anchor::Start, "");
-  if (a != nullptr && a->hasCap) drawLoad(svg, run, *a, view, ou, ov, std::min(width, height), width);
+  if (a != nullptr && a->hasCap) drawLoad(svg, run, *a, view, ou, ov, width, height);
   endSvg(svg);
   return svg.text;
 }
@@ -517,17 +537,21 @@ void writeHeadTable(const CollectedRun& run, const CollectedAnalysis& a, std::os
   const std::string L = "[" + esc(run.lengthUnit) + "]";
   const std::string F = "[" + esc(run.forceUnit) + "]";
   const std::string M = "[" + esc(momentUnit(run)) + "]";
-  out << "<h3>Pile heads, local axes</h3>\n<table class=\"heads\">\n<tr><th>pile</th>"
-      << "<th>x " << L << "</th><th>y " << L << "</th><th>z " << L << "</th>"
-      << "<th>rot x [RAD]</th><th>rot y [RAD]</th><th>rot z [RAD]</th>"
-      << "<th>axial " << F << "</th><th>shear y " << F << "</th><th>shear z " << F << "</th>"
-      << "<th>torque " << M << "</th><th>moment y " << M << "</th><th>moment z " << M << "</th>"
-      << "<th>stress [" << esc(run.forceUnit) << "/" << esc(run.lengthUnit) << "\u00B2]</th></tr>\n";
+  const std::string S = "[" + esc(run.forceUnit) + "/" + esc(run.lengthUnit) + "\u00B2]";
+  const std::string heads[] = {"x " + L,        "y " + L,       "z " + L,
+                               "rot x [RAD]",   "rot y [RAD]",  "rot z [RAD]",
+                               "axial " + F,    "shear y " + F, "shear z " + F,
+                               "torque " + M,   "moment y " + M, "moment z " + M};
+  const std::vector<std::size_t> components = componentsOf(run);
+  out << "<h3>Pile heads, local axes</h3>\n<table class=\"heads\">\n<tr><th>pile</th>";
+  for (std::size_t k : components) out << "<th>" << heads[k] << "</th>";
+  for (std::size_t k : components) out << "<th>" << heads[6 + k] << "</th>";
+  out << "<th>stress " << S << "</th></tr>\n";
   for (const CollectedPile& p : a.piles) {
     if (p.group == 0) continue;
     out << "<tr><td>" << p.group << "</td>";
-    for (double v : p.local.displacement) out << "<td>" << value(v) << "</td>";
-    for (double v : p.local.force) out << "<td>" << value(v) << "</td>";
+    for (std::size_t k : components) out << "<td>" << value(p.local.displacement[k]) << "</td>";
+    for (std::size_t k : components) out << "<td>" << value(p.local.force[k]) << "</td>";
     out << "<td>" << value(p.local.stress) << "</td></tr>\n";
   }
   out << "</table>\n<p class=\"note\">Displacements of the heads and the piles' reactions on the "
@@ -550,12 +574,14 @@ void writeAnalysis(const CollectedRun& run, const CollectedAnalysis& a, std::siz
     const std::string L = esc(run.lengthUnit);
     const std::string F = esc(run.forceUnit);
     const std::string M = esc(momentUnit(run));
-    out << "<table class=\"origin\">\n<tr><th class=\"text\">at the origin</th><th>X</th><th>Y"
-        << "</th><th>Z</th><th>about X</th><th>about Y</th><th>about Z</th></tr>\n"
-        << "<tr><td class=\"text\">load [" << F << "], [" << M << "]</td>";
-    for (double v : a.load) out << "<td>" << value(v) << "</td>";
+    const char* const kAxes[] = {"X", "Y", "Z", "about X", "about Y", "about Z"};
+    const std::vector<std::size_t> components = componentsOf(run);
+    out << "<table class=\"origin\">\n<tr><th class=\"text\">at the origin</th>";
+    for (std::size_t k : components) out << "<th>" << kAxes[k] << "</th>";
+    out << "</tr>\n<tr><td class=\"text\">load [" << F << "], [" << M << "]</td>";
+    for (std::size_t k : components) out << "<td>" << value(a.load[k]) << "</td>";
     out << "</tr>\n<tr><td class=\"text\">cap displacement [" << L << "], [RAD]</td>";
-    for (double v : a.displacement) out << "<td>" << value(v) << "</td>";
+    for (std::size_t k : components) out << "<td>" << value(a.displacement[k]) << "</td>";
     out << "</tr>\n</table>\n";
   }
   writeWarnings(a.warnings, out);
@@ -636,8 +662,11 @@ void writeResultsHtml(const CollectedRun& run, std::ostream& out) {
   if (!run.geometry.piles.empty()) {
     out << "<section id=\"group\">\n<h2>The group</h2>\n"
         << "<p class=\"note\">The cap is drawn centred on the origin (the cross), its underside "
-           "at the highest pile head. In plan a red stroke points from each battered pile's "
-           "head toward its tip.</p>\n"
+           "at the highest pile head."
+        << (run.analysisType == 2 ? " Each row of the frame is drawn as one pile."
+                                  : " In plan a red stroke points from each battered pile's head "
+                                    "toward its tip.")
+        << "</p>\n"
         << groupDrawings(run, nullptr) << "</section>\n";
   }
   for (std::size_t i = 0; i < run.analyses.size(); ++i) writeAnalysis(run, run.analyses[i], i, out);

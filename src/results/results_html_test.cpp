@@ -336,6 +336,30 @@ TEST(ResultsHtml, DrawingsShowEveryPileAndTheLoad) {
   }
 }
 
+// A plane frame's tables show the three components it has (X, Y and about Z), a group in
+// space all six.
+TEST(ResultsHtml, TablesShowTheComponentsOfTheRun) {
+  struct Case {
+    bool plane;
+    int summary, origin, heads;  // columns of each table
+  };
+  for (const Case& c : {Case{false, 2 + 6 + 5, 1 + 6, 1 + 12 + 1}, Case{true, 2 + 3 + 5, 1 + 3, 1 + 6 + 1}}) {
+    testing::TempDir dir;
+    std::string text;
+    const std::string path = pageFile(dir, runOf(3, c.plane), text);
+    const auto columns = [&](const std::string& table) {
+      return xpathNumber(path, "count((//*[local-name()='table'][@class='" + table +
+                                   "'])[1]/*[local-name()='tr'][1]/*)");
+    };
+    EXPECT_EQ(columns("summary"), c.summary) << c.plane;
+    EXPECT_EQ(columns("origin"), c.origin) << c.plane;
+    EXPECT_EQ(columns("heads"), c.heads) << c.plane;
+    // Every row as long as its heading.
+    EXPECT_EQ(xpathNumber(path, "count((//*[local-name()='table'][@class='heads'])[1]/*[local-name()='tr'][2]/*)"),
+              c.heads);
+  }
+}
+
 TEST(ResultsHtml, SummaryAndCurvesSections) {
   CollectedRun run = runOf(4);
   withCurves(run);
