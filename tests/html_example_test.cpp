@@ -1,13 +1,11 @@
 // The page for people end to end: `tavro run` on the examples writes STEM.html beside STEM.json,
 // a page that parses as XML and draws one curve per pile that the JSON holds values for;
 // `--no-html` leaves it out.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
-
 #include <nlohmann/json.hpp>
 
 #include "test_support.h"
@@ -45,8 +43,8 @@ std::string labelOf(const json& a) {
 // Every example: the page parses, and each analysis's plot of the moment along the piles holds
 // one curve for every pile that the JSON gives values of the moment for.
 TEST(HtmlExample, EveryExampleWritesAPageWithACurvePerPile) {
-  for (const char* name : {"pile_group_3d", "pier_footing_3d", "embedded_cap_3d",
-                           "rock_socket_3d", "abutment_2d", "flexible_cap_3d"}) {
+  for (const char* name : {"pile_group_3d", "pier_footing_3d", "embedded_cap_3d", "rock_socket_3d",
+                           "abutment_2d", "flexible_cap_3d"}) {
     testing::TempDir dir;
     testing::writeFile(dir.file(std::string(name) + ".inp"), example(name));
     runTavro(dir.path(), std::string("run ") + name + ".inp --outdir . -q");
@@ -60,8 +58,8 @@ TEST(HtmlExample, EveryExampleWritesAPageWithACurvePerPile) {
       for (const json& p : a.value("alongPile", json::array())) {
         for (const json& q : p["quantities"]) piles += q["quantity"] == "momentZ" ? 1 : 0;
       }
-      const std::string plot = "//*[local-name()='div'][@data-quantity='momentZ'][@data-analysis='" +
-                               labelOf(a) + "']";
+      const std::string plot =
+          "//*[local-name()='div'][@data-quantity='momentZ'][@data-analysis='" + labelOf(a) + "']";
       EXPECT_EQ(testing::xpathNumber(page, "count(" + plot + "//*[@data-pile])"), piles)
           << name << " " << labelOf(a);
       plotted += piles;

@@ -10,12 +10,13 @@ std::vector<Tick> ticksOf(const std::string& svg, const std::string& axis) {
   if (begin == std::string::npos) return {};
   const std::size_t end = svg.find("</g>", begin);
   const std::string part = svg.substr(begin, end - begin);
-  const std::regex tick(axis == "x"
-                            ? "<line x1=\"([-0-9.]+)\"[^>]*/>\\n<text[^>]*>([-0-9.]+)</text>"
-                            : "<line x1=\"[-0-9.]+\" y1=\"([-0-9.]+)\"[^>]*/>\\n<text[^>]*>([-0-9.]+)</text>");
+  const std::regex tick(
+      axis == "x"
+          ? "<line x1=\"([-0-9.]+)\"[^>]*/>\\n<text[^>]*>([-0-9.]+)</text>"
+          : "<line x1=\"[-0-9.]+\" y1=\"([-0-9.]+)\"[^>]*/>\\n<text[^>]*>([-0-9.]+)</text>");
   std::vector<Tick> ticks;
-  for (auto it = std::sregex_iterator(part.begin(), part.end(), tick);
-       it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(part.begin(), part.end(), tick); it != std::sregex_iterator();
+       ++it) {
     ticks.push_back({std::stod((*it)[1]), std::stod((*it)[2])});
   }
   return ticks;

@@ -10,7 +10,8 @@ namespace tavro::testing {
 std::string xmlProblems(const std::string& path);
 
 /// The result of XPath `expression` over the XML file `path`, as xmllint prints it without its
-/// last newline ("" for an empty node set). Elements of the XHTML namespace are matched with local-name().
+/// last newline ("" for an empty node set). Elements of the XHTML namespace are matched with
+/// local-name().
 std::string xpath(const std::string& path, const std::string& expression);
 
 /// `xpath` of a count() or number() expression as a number; -1 when it is not one.

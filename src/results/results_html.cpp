@@ -14,17 +14,8 @@ namespace {
 
 std::string esc(std::string_view s) { return xmlEscaped(s); }
 
-// Five significant digits; whole units from 100000 on, as an engineer reads forces.
-std::string value(double v) {
-  if (std::isnan(v)) return "NaN";
-  char text[40];
-  if (std::fabs(v) >= 1e5 && std::fabs(v) < 1e12) {
-    std::snprintf(text, sizeof text, "%.0f", v);
-  } else {
-    std::snprintf(text, sizeof text, "%.5g", v);
-  }
-  return text;
-}
+// A number of the tables and drawings, as the terminal summary writes it.
+std::string value(double v) { return summaryNumber(v); }
 
 constexpr const char* kStyle = R"(
 body { font-family: sans-serif; font-size: 13px; color: #111; margin: 16px 20px; max-width: 1220px; }
@@ -73,6 +64,7 @@ svg .pile-label { font-size: 9px; fill: #444; }
   body { margin: 0; max-width: none; font-size: 10px; }
   section.analysis, section.curves { break-before: page; }
   svg, tr { break-inside: avoid; }
+  svg.plan, svg.elevation { width: 340px; height: auto; }
   th, td { padding: 1px 3px; }
 }
 )";
@@ -117,8 +109,8 @@ std::vector<std::size_t> componentsOf(const CollectedRun& run) {
 void writeHead(const CollectedRun& run, std::ostream& out) {
   const std::string title = run.title.empty() ? "untitled run" : run.title;
   out << "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\">\n<head>\n"
-      << "<meta charset=\"utf-8\"/>\n<meta name=\"generator\" content=\"tavro "
-      << esc(run.version) << "\"/>\n<title>" << esc(title) << " \u2013 pile group results</title>\n"
+      << "<meta charset=\"utf-8\"/>\n<meta name=\"generator\" content=\"tavro " << esc(run.version)
+      << "\"/>\n<title>" << esc(title) << " \u2013 pile group results</title>\n"
       << "<style>" << kStyle << "</style>\n</head>\n<body>\n<header>\n<h1>" << esc(title)
       << "</h1>\n";
   out << "<p class=\"meta\">Input " << esc(run.input.empty() ? "(not named)" : run.input)
@@ -145,6 +137,12 @@ void writeWarnings(const std::vector<ResultWarning>& warnings, std::ostream& out
   out << "</ul>\n";
 }
 
+// Completed in green, skipped plain, anything else in red.
+const char* outcomeClass(const CollectedAnalysis& a) {
+  if (a.outcome == ResultOutcome::Completed) return "ok";
+  return a.outcome == ResultOutcome::Skipped ? "" : "bad";
+}
+
 std::string atPile(double v, int group, const std::string& unit) {
   if (group == 0) return "\u2013";
   return value(v) + " " + esc(unit) + " (pile " + std::to_string(group) + ")";
@@ -152,6 +150,16 @@ std::string atPile(double v, int group, const std::string& unit) {
 
 void writeSummary(const CollectedRun& run, std::ostream& out) {
   out << "<section id=\"summary\">\n<h2>Summary</h2>\n";
+  const bool any =
+      std::any_of(run.analyses.begin(), run.analyses.end(), [](const CollectedAnalysis& a) {
+        return a.kind == ResultKind::LoadCase || a.kind == ResultKind::Combination;
+      });
+  if (!any) {
+    out << "<p>The run reported no load case and no combination.</p>\n";
+    writeWarnings(run.runWarnings, out);
+    out << "</section>\n";
+    return;
+  }
   const std::string& L = run.lengthUnit;
   const std::string& F = run.forceUnit;
   const char* const kCap[] = {"cap X", "cap Y", "cap Z", "rotation X", "rotation Y", "rotation Z"};
@@ -160,27 +168,24 @@ void writeSummary(const CollectedRun& run, std::ostream& out) {
   for (std::size_t k : componentsOf(run)) {
     out << "<th>" << kCap[k] << "<br/>[" << (k < 3 ? esc(L) : std::string("RAD")) << "]</th>";
   }
-  out
-      << "<th>largest compression<br/>at a head</th><th>largest tension<br/>at a head</th>"
+  out << "<th>largest compression<br/>at a head</th><th>largest tension<br/>at a head</th>"
       << "<th>largest lateral shear<br/>at a head</th><th>largest moment<br/>along the piles</th>"
       << "<th class=\"text\">warnings</th></tr>\n";
   for (const CollectedAnalysis& a : run.analyses) {
     if (a.kind != ResultKind::LoadCase && a.kind != ResultKind::Combination) continue;
-    const bool ok = a.outcome == ResultOutcome::Completed;
     out << "<tr><td class=\"text\">" << esc(titleOf(a)) << "</td><td class=\"text "
-        << (ok ? "ok" : a.outcome == ResultOutcome::Skipped ? "" : "bad") << "\">"
-        << esc(outcomeWords(a)) << "</td>";
+        << outcomeClass(a) << "\">" << esc(outcomeWords(a)) << "</td>";
     for (std::size_t k : componentsOf(run)) {
       out << "<td>" << (a.hasCap ? value(a.displacement[k]) : "\u2013") << "</td>";
     }
     if (reported(a)) {
       const PileExtremes x = pileExtremesOf(a);
       out << "<td>" << atPile(x.compression, x.compressionGroup, F) << "</td><td>"
-          << atPile(x.tension, x.tensionGroup, F) << "</td><td>"
-          << atPile(x.shear, x.shearGroup, F) << "</td><td>";
+          << atPile(x.tension, x.tensionGroup, F) << "</td><td>" << atPile(x.shear, x.shearGroup, F)
+          << "</td><td>";
       if (x.momentGroup != 0) {
-        out << value(x.moment) << " " << esc(momentUnit(run)) << " (pile " << x.momentGroup
-            << ", " << value(x.momentDepth) << " " << esc(L) << " below the head)";
+        out << value(x.moment) << " " << esc(momentUnit(run)) << " (pile " << x.momentGroup << ", "
+            << value(x.momentDepth) << " " << esc(L) << " below the head)";
       } else {
         out << "\u2013";
       }
@@ -255,9 +260,9 @@ void drawLoad(Svg& svg, const CollectedRun& run, const CollectedAnalysis& a, con
   }
   const int normal = 3 - view.u - view.v;
   const std::string text = "F" + std::string(view.uName) + " " + value(fu) + ", F" + view.vName +
-                           " " + value(fv) + " " + run.forceUnit + "; M" +
-                           "XYZ"[normal] + " " + value(a.load[static_cast<std::size_t>(3 + normal)]) +
-                           " " + momentUnit(run);
+                           " " + value(fv) + " " + run.forceUnit + "; M" + "XYZ"[normal] + " " +
+                           value(a.load[static_cast<std::size_t>(3 + normal)]) + " " +
+                           momentUnit(run);
   results::text(svg, 8.0, 32.0, text, Anchor::Start, "load-text");
 }
 
@@ -270,8 +275,8 @@ std::string groupView(const CollectedRun& run, const View& view, const char* tit
   const double capTop = highestHead(g) - g.capThickness;
   const double halfL = 0.5 * g.capLength;
   const double halfW = 0.5 * g.capWidth;
-  const bool withCap = plan ? (g.capLength > 0.0 && g.capWidth > 0.0)
-                            : (g.capLength > 0.0 || g.capThickness > 0.0);
+  const bool withCap =
+      plan ? (g.capLength > 0.0 && g.capWidth > 0.0) : (g.capLength > 0.0 || g.capThickness > 0.0);
   Box box;
   box.add(0.0, 0.0);
   if (withCap) {
@@ -286,7 +291,9 @@ std::string groupView(const CollectedRun& run, const View& view, const char* tit
   for (const CollectedPileGeometry& p : g.piles) {
     const auto tip = tipOf(p);
     box.add(p.head[static_cast<std::size_t>(view.u)], p.head[static_cast<std::size_t>(view.v)]);
-    if (!plan) box.add(tip[static_cast<std::size_t>(view.u)], tip[static_cast<std::size_t>(view.v)]);
+    if (!plan) {
+      box.add(tip[static_cast<std::size_t>(view.u)], tip[static_cast<std::size_t>(view.v)]);
+    }
   }
   // In plan the batter is shown by a short stroke toward the tip, a fifth of the cap's size.
   const double span = std::max(box.u1 - box.u0, box.v1 - box.v0);
@@ -328,8 +335,8 @@ std::string groupView(const CollectedRun& run, const View& view, const char* tit
   beginGroup(svg, "piles");
   for (std::size_t i = 0; i < g.piles.size(); ++i) {
     const CollectedPileGeometry& p = g.piles[i];
-    const std::string name =
-        "pile " + std::to_string(i + 1) + (p.count > 1 ? " (" + std::to_string(p.count) + " piles)" : "");
+    const std::string name = "pile " + std::to_string(i + 1) +
+                             (p.count > 1 ? " (" + std::to_string(p.count) + " piles)" : "");
     const double hu = pu(p.head[static_cast<std::size_t>(view.u)]);
     const double hv = pv(p.head[static_cast<std::size_t>(view.v)]);
     beginGroup(svg, "pile-view", name, {{"data-pile", std::to_string(i + 1)}});
@@ -382,7 +389,7 @@ std::string groupDrawings(const CollectedRun& run, const CollectedAnalysis* a) {
 // ---- Values along the piles ------------------------------------------------------------
 
 struct AlongPlot {
-  int column;        // the quantity plotted, or the deflection whose slope is plotted
+  int column;  // the quantity plotted, or the deflection whose slope is plotted
   bool slope;
   std::string name;  // as the axis names it
 };
@@ -441,8 +448,14 @@ std::string alongPlot(const CollectedRun& run, const CollectedAnalysis& a, const
     for (std::size_t k = 0; k < v.size(); ++k) {
       s.points.push_back({v[k], static_cast<double>(k) * p.spacing});
       if (std::isnan(v[k])) continue;
-      if (largest == nullptr || v[k] > hi) { hi = v[k]; largest = &p; }
-      if (smallest == nullptr || v[k] < lo) { lo = v[k]; smallest = &p; }
+      if (largest == nullptr || v[k] > hi) {
+        hi = v[k];
+        largest = &p;
+      }
+      if (smallest == nullptr || v[k] < lo) {
+        lo = v[k];
+        smallest = &p;
+      }
     }
   }
   if (crowd && largest != nullptr) {
@@ -538,10 +551,9 @@ void writeHeadTable(const CollectedRun& run, const CollectedAnalysis& a, std::os
   const std::string F = "[" + esc(run.forceUnit) + "]";
   const std::string M = "[" + esc(momentUnit(run)) + "]";
   const std::string S = "[" + esc(run.forceUnit) + "/" + esc(run.lengthUnit) + "\u00B2]";
-  const std::string heads[] = {"x " + L,        "y " + L,       "z " + L,
-                               "rot x [RAD]",   "rot y [RAD]",  "rot z [RAD]",
-                               "axial " + F,    "shear y " + F, "shear z " + F,
-                               "torque " + M,   "moment y " + M, "moment z " + M};
+  const std::string heads[] = {"x " + L,       "y " + L,      "z " + L,        "rot x [RAD]",
+                               "rot y [RAD]",  "rot z [RAD]", "axial " + F,    "shear y " + F,
+                               "shear z " + F, "torque " + M, "moment y " + M, "moment z " + M};
   const std::vector<std::size_t> components = componentsOf(run);
   out << "<h3>Pile heads, local axes</h3>\n<table class=\"heads\">\n<tr><th>pile</th>";
   for (std::size_t k : components) out << "<th>" << heads[k] << "</th>";
@@ -561,12 +573,10 @@ void writeHeadTable(const CollectedRun& run, const CollectedAnalysis& a, std::os
 
 void writeAnalysis(const CollectedRun& run, const CollectedAnalysis& a, std::size_t index,
                    std::ostream& out) {
-  const bool ok = a.outcome == ResultOutcome::Completed;
   out << "<section class=\"analysis\" id=\"analysis-" << index + 1 << "\">\n<h2>"
       << esc(titleOf(a));
   if (a.kind == ResultKind::LoadCase || a.kind == ResultKind::Combination) {
-    out << ": <span class=\"" << (ok ? "ok" : "bad") << "\">" << esc(outcomeWords(a))
-        << "</span>";
+    out << ": <span class=\"" << outcomeClass(a) << "\">" << esc(outcomeWords(a)) << "</span>";
   }
   out << "</h2>\n";
   if (!a.loadType.empty()) out << "<p class=\"meta\">Load type: " << esc(a.loadType) << "</p>\n";

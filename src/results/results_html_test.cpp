@@ -24,7 +24,9 @@ constexpr double kLength = kSpacing * (kNodes - 1);
 // shears and soil reactions are other smooth functions scaled by the pile.
 double headDeflection(int g) { return 0.01 * (g - 15); }
 double deflection(int g, double s) { return headDeflection(g) * std::pow(1.0 - s / kLength, 2); }
-double deflectionSlope(int g, double s) { return -2.0 * headDeflection(g) * (1.0 - s / kLength) / kLength; }
+double deflectionSlope(int g, double s) {
+  return -2.0 * headDeflection(g) * (1.0 - s / kLength) / kLength;
+}
 double moment(int g, double s) { return 2.5e5 * g * std::sin(s / 90.0) * std::exp(-s / 200.0); }
 
 constexpr int kColumns[] = {2, 3, 9, 10, 12, 13, 15, 16};
@@ -33,7 +35,8 @@ CollectedPile pileOf(int g, bool plane) {
   CollectedPile p;
   p.group = g;
   p.spacing = kSpacing;
-  for (int c : kColumns) p.columns[static_cast<std::size_t>(c - 1)] = !plane || (c % 2 == 0 && c != 10) || c == 9 || c == 15;
+  // A plane frame has no values in the second lateral direction.
+  for (int c : kColumns) p.columns[static_cast<std::size_t>(c - 1)] = true;
   if (plane) {
     for (int c : {3, 10, 13, 16}) p.columns[static_cast<std::size_t>(c - 1)] = false;
   }
@@ -127,15 +130,15 @@ std::string pageFile(const testing::TempDir& dir, const CollectedRun& run, std::
 }
 
 std::string along(const std::string& quantity, const std::string& analysis) {
-  return "//*[local-name()='div'][@data-quantity='" + quantity + "'][@data-analysis='" +
-         analysis + "']";
+  return "//*[local-name()='div'][@data-quantity='" + quantity + "'][@data-analysis='" + analysis +
+         "']";
 }
 
-const char* const kPlotted3d[] = {"localDeflectionY", "slope:localDeflectionY", "momentZ",
-                                  "shearY",           "soilReactionY",          "localDeflectionZ",
-                                  "slope:localDeflectionZ", "momentY", "shearZ", "soilReactionZ"};
-const char* const kPlaneless[] = {"localDeflectionZ", "slope:localDeflectionZ", "momentY",
-                                  "shearZ", "soilReactionZ"};
+const char* const kPlotted3d[] = {
+    "localDeflectionY", "slope:localDeflectionY", "momentZ", "shearY", "soilReactionY",
+    "localDeflectionZ", "slope:localDeflectionZ", "momentY", "shearZ", "soilReactionZ"};
+const char* const kPlaneless[] = {"localDeflectionZ", "slope:localDeflectionZ", "momentY", "shearZ",
+                                  "soilReactionZ"};
 
 TEST(ResultsHtml, EveryKindOfPageIsWellFormedXml) {
   struct Case {
@@ -150,9 +153,8 @@ TEST(ResultsHtml, EveryKindOfPageIsWellFormedXml) {
   failed.finalMessage = {"ERROR IN THE INPUT DATA FILE", "line 12"};
   CollectedRun hostile = runOf(3);
   hostile.title = "<script>\x01\xFF & ]]> <!-- -->";
-  const Case cases[] = {{"group", runOf(6)},       {"plane", runOf(3, true)},
-                        {"large", runOf(40)},      {"curves", withCurve},
-                        {"error", failed},         {"hostile", hostile},
+  const Case cases[] = {{"group", runOf(6)},        {"plane", runOf(3, true)}, {"large", runOf(40)},
+                        {"curves", withCurve},      {"error", failed},         {"hostile", hostile},
                         {"nothing", CollectedRun{}}};
   for (const Case& c : cases) {
     testing::TempDir dir;
@@ -237,9 +239,11 @@ TEST(ResultsHtml, PlottedCurvesMapBackToTheValuesWithinAPixel) {
     }
     ASSERT_EQ(drawn.size(), expected.size()) << c.marker;
     for (std::size_t k = c.interiorOnly ? 1 : 0; k + (c.interiorOnly ? 1 : 0) < drawn.size(); ++k) {
-      EXPECT_NEAR(testing::valueAt(xs, ex, drawn[k].x), expected[k][0], testing::valuePerPixel(xs, ex))
+      EXPECT_NEAR(testing::valueAt(xs, ex, drawn[k].x), expected[k][0],
+                  testing::valuePerPixel(xs, ex))
           << c.marker << " point " << k;
-      EXPECT_NEAR(testing::valueAt(ys, ey, drawn[k].y), expected[k][1], testing::valuePerPixel(ys, ey))
+      EXPECT_NEAR(testing::valueAt(ys, ey, drawn[k].y), expected[k][1],
+                  testing::valuePerPixel(ys, ey))
           << c.marker << " point " << k;
     }
   }
@@ -249,7 +253,8 @@ TEST(ResultsHtml, PlottedCurvesMapBackToTheValuesWithinAPixel) {
 TEST(ResultsHtml, TextsFromTheInputAreEscaped) {
   const std::string hostile = "<script>alert(\"x\")</script> & <b>bold</b> \xFF";
   const std::string shown =
-      "&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; &amp; &lt;b&gt;bold&lt;/b&gt; \xEF\xBF\xBD";
+      "&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; &amp; &lt;b&gt;bold&lt;/b&gt; "
+      "\xEF\xBF\xBD";
   struct Case {
     const char* field;
     void (*set)(CollectedRun&, const std::string&);
@@ -260,9 +265,12 @@ TEST(ResultsHtml, TextsFromTheInputAreEscaped) {
       {"case name", [](CollectedRun& r, const std::string& t) { r.analyses[0].name = t; }},
       {"combination name", [](CollectedRun& r, const std::string& t) { r.analyses[1].name = t; }},
       {"load type", [](CollectedRun& r, const std::string& t) { r.analyses[0].loadType = t; }},
-      {"warning", [](CollectedRun& r, const std::string& t) { r.analyses[1].warnings[0].text = t; }},
+      {"warning",
+       [](CollectedRun& r, const std::string& t) { r.analyses[1].warnings[0].text = t; }},
       {"run warning",
-       [](CollectedRun& r, const std::string& t) { r.runWarnings.push_back({WarningKind::Other, 0, t}); }},
+       [](CollectedRun& r, const std::string& t) {
+         r.runWarnings.push_back({WarningKind::Other, 0, t});
+       }},
       {"final message", [](CollectedRun& r, const std::string& t) { r.finalMessage = {t}; }},
       {"version", [](CollectedRun& r, const std::string& t) { r.version = t; }},
   };
@@ -328,8 +336,8 @@ TEST(ResultsHtml, DrawingsShowEveryPileAndTheLoad) {
     const std::string path = pageFile(dir, runOf(5, c.plane), text);
     EXPECT_EQ(xpathNumber(path, "count(//*[local-name()='svg'][@class='plan'])"), c.plans);
     EXPECT_EQ(xpathNumber(path, "count(//*[local-name()='svg'][@class='elevation'])"), 3);
-    EXPECT_EQ(xpathNumber(path, "count(//*[local-name()='svg'][@class='elevation']//*[@data-pile])"),
-              15);
+    EXPECT_EQ(
+        xpathNumber(path, "count(//*[local-name()='svg'][@class='elevation']//*[@data-pile])"), 15);
     // The load's arrow in each analysis' drawings, none in the group's.
     EXPECT_EQ(xpathNumber(path, "count(//*[local-name()='polygon'][@class='load'])"),
               2 * (c.plans > 0 ? 2 : 1));
@@ -343,7 +351,8 @@ TEST(ResultsHtml, TablesShowTheComponentsOfTheRun) {
     bool plane;
     int summary, origin, heads;  // columns of each table
   };
-  for (const Case& c : {Case{false, 2 + 6 + 5, 1 + 6, 1 + 12 + 1}, Case{true, 2 + 3 + 5, 1 + 3, 1 + 6 + 1}}) {
+  for (const Case& c :
+       {Case{false, 2 + 6 + 5, 1 + 6, 1 + 12 + 1}, Case{true, 2 + 3 + 5, 1 + 3, 1 + 6 + 1}}) {
     testing::TempDir dir;
     std::string text;
     const std::string path = pageFile(dir, runOf(3, c.plane), text);
@@ -355,8 +364,11 @@ TEST(ResultsHtml, TablesShowTheComponentsOfTheRun) {
     EXPECT_EQ(columns("origin"), c.origin) << c.plane;
     EXPECT_EQ(columns("heads"), c.heads) << c.plane;
     // Every row as long as its heading.
-    EXPECT_EQ(xpathNumber(path, "count((//*[local-name()='table'][@class='heads'])[1]/*[local-name()='tr'][2]/*)"),
-              c.heads);
+    EXPECT_EQ(
+        xpathNumber(
+            path,
+            "count((//*[local-name()='table'][@class='heads'])[1]/*[local-name()='tr'][2]/*)"),
+        c.heads);
   }
 }
 
@@ -374,7 +386,9 @@ TEST(ResultsHtml, SummaryAndCurvesSections) {
   EXPECT_EQ(xpathNumber(path, "count(//*[@id='curves']//*[@data-series='property 2'])"), 1);
   EXPECT_EQ(xpathNumber(path, "count(//*[@id='curves']//*[@data-series='depth 12 IN'])"), 1);
   // Four pile-head rows per analysis under their heading.
-  EXPECT_EQ(xpathNumber(path, "count((//*[local-name()='table'][@class='heads'])[1]/*[local-name()='tr'])"), 5);
+  EXPECT_EQ(xpathNumber(
+                path, "count((//*[local-name()='table'][@class='heads'])[1]/*[local-name()='tr'])"),
+            5);
 
   CollectedRun plain = runOf(4);
   const std::string page = resultsHtml(plain);

@@ -13,13 +13,14 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 std::size_t utf8Length(std::string_view s, std::size_t i) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
   const unsigned char c = byte(i);
-  std::size_t n = 0;
-  unsigned lowest = 0;
   if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) { n = 2; lowest = 0x80; }
-  else if (c >= 0xE0 && c <= 0xEF) { n = 3; lowest = 0x800; }
-  else if (c >= 0xF0 && c <= 0xF4) { n = 4; lowest = 0x10000; }
-  else return 0;
+  // The length of the sequence by its lead byte, and the smallest code it may carry.
+  const std::size_t n = c >= 0xC2 && c <= 0xDF   ? 2
+                        : c >= 0xE0 && c <= 0xEF ? 3
+                        : c >= 0xF0 && c <= 0xF4 ? 4
+                                                 : 0;
+  if (n == 0) return 0;
+  const unsigned lowest = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
   if (i + n > s.size()) return 0;
   unsigned code = c & (0xFFu >> (n + 1));
   for (std::size_t k = 1; k < n; ++k) {
@@ -29,6 +30,18 @@ std::size_t utf8Length(std::string_view s, std::size_t i) {
   if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
   if (code == 0xFFFE || code == 0xFFFF) return 0;  // not characters of XML
   return n;
+}
+
+// The character reference that stands for `c` in XML text and attribute values, null for none.
+const char* referenceOf(char c) {
+  switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    case '\'': return "&#39;";
+    default: return nullptr;
+  }
 }
 
 const char* anchorName(Anchor a) {
@@ -159,13 +172,10 @@ std::string xmlEscaped(std::string_view text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const char c = text[i];
-    switch (c) {
-      case '&': out += "&amp;"; ++i; continue;
-      case '<': out += "&lt;"; ++i; continue;
-      case '>': out += "&gt;"; ++i; continue;
-      case '"': out += "&quot;"; ++i; continue;
-      case '\'': out += "&#39;"; ++i; continue;
-      default: break;
+    if (const char* reference = referenceOf(c)) {
+      out += reference;
+      ++i;
+      continue;
     }
     const auto u = static_cast<unsigned char>(c);
     if (u < 0x20 && c != '\t' && c != '\n' && c != '\r') {
@@ -295,8 +305,10 @@ void arrow(Svg& svg, double x1, double y1, double x2, double y2, double head,
   const double bx = x2 - head * ux;
   const double by = y2 - head * uy;
   line(svg, x1, y1, bx, by, cls);
-  polygon(svg, {{x2, y2}, {bx - 0.45 * head * uy, by + 0.45 * head * ux},
-                {bx + 0.45 * head * uy, by - 0.45 * head * ux}},
+  polygon(svg,
+          {{x2, y2},
+           {bx - 0.45 * head * uy, by + 0.45 * head * ux},
+           {bx + 0.45 * head * uy, by - 0.45 * head * ux}},
           cls);
 }
 
@@ -380,7 +392,8 @@ PlotFrame drawPlot(Svg& svg, const PlotSpec& spec) {
   f.width = spec.width - kMarginLeft - kMarginRight;
   f.height = spec.height - kMarginTop - kMarginBottom;
   f.x = niceAxis(seenX ? x0 : 0.0, seenX ? x1 : 1.0, std::max(2, static_cast<int>(f.width / 45.0)));
-  f.y = niceAxis(seenY ? y0 : 0.0, seenY ? y1 : 1.0, std::max(2, static_cast<int>(f.height / 40.0)));
+  f.y =
+      niceAxis(seenY ? y0 : 0.0, seenY ? y1 : 1.0, std::max(2, static_cast<int>(f.height / 40.0)));
   f.yDown = spec.yDown;
 
   beginSvg(svg, spec.width, totalHeight, spec.title, {{"class", "plot"}});
@@ -414,8 +427,7 @@ PlotFrame drawPlot(Svg& svg, const PlotSpec& spec) {
        "axis-label", -90.0);
 
   if (!seenX || !seenY) {
-    text(svg, f.left + f.width / 2.0, f.top + f.height / 2.0, "no values", Anchor::Middle,
-         "note");
+    text(svg, f.left + f.width / 2.0, f.top + f.height / 2.0, "no values", Anchor::Middle, "note");
   }
   beginGroup(svg, "data");
   for (const PlotSeries& s : spec.series) drawSeries(svg, f, s);

@@ -58,8 +58,7 @@ void polygon(Svg& svg, const std::vector<SvgPoint>& points, std::string_view cls
 void text(Svg& svg, double x, double y, std::string_view content, Anchor anchor,
           std::string_view cls, double rotate = 0.0);
 /// An arrow from (x1, y1) to (x2, y2): a line and a filled head of `head` pixels.
-void arrow(Svg& svg, double x1, double y1, double x2, double y2, double head,
-           std::string_view cls);
+void arrow(Svg& svg, double x1, double y1, double x2, double y2, double head, std::string_view cls);
 
 // ---- Plots -------------------------------------------------------------------------------
 
@@ -115,7 +114,7 @@ struct PlotSpec {
   bool yDown = false;
   bool xWithZero = false;  // the x axis reaches zero (to show the sign of a quantity)
   bool yWithZero = false;
-  bool legend = true;      // a legend of the named series below the plot
+  bool legend = true;  // a legend of the named series below the plot
   std::vector<PlotSeries> series;
 };
 

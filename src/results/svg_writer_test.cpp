@@ -11,8 +11,8 @@ namespace tavro::results {
 namespace {
 
 using testing::PlotPoint;
-using testing::Tick;
 using testing::pointsOf;
+using testing::Tick;
 using testing::ticksOf;
 using testing::valueAt;
 
@@ -27,13 +27,17 @@ TEST(SvgWriter, EscapesMarkupAndReplacesWhatXmlCannotHold) {
       {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
       {"PIER & ABUTMENT", "PIER &amp; ABUTMENT"},
       {"say \"hi\" 'there'", "say &quot;hi&quot; &#39;there&#39;"},
-      {"&amp;", "&amp;amp;"},                                   // no double meaning
+      {"&amp;", "&amp;amp;"},                                          // no double meaning
       {"caf\xC3\xA9 \xE2\x80\x93 ok", "caf\xC3\xA9 \xE2\x80\x93 ok"},  // valid UTF-8 kept
-      {"a\xFF" "b", std::string("a") + kFFFD + "b"},              // a stray byte
-      {"\xC0\xAF", std::string(kFFFD) + kFFFD},                  // an overlong form
-      {"\xED\xA0\x80", std::string(kFFFD) + kFFFD + kFFFD},      // a surrogate
-      {"\xE2\x80", std::string(kFFFD) + kFFFD},                  // cut short at the end
-      {"tab\tand\x01" "bell\x07", std::string("tab\tand") + kFFFD + "bell" + kFFFD},
+      {"a\xFF"
+       "b",
+       std::string("a") + kFFFD + "b"},                      // a stray byte
+      {"\xC0\xAF", std::string(kFFFD) + kFFFD},              // an overlong form
+      {"\xED\xA0\x80", std::string(kFFFD) + kFFFD + kFFFD},  // a surrogate
+      {"\xE2\x80", std::string(kFFFD) + kFFFD},              // cut short at the end
+      {"tab\tand\x01"
+       "bell\x07",
+       std::string("tab\tand") + kFFFD + "bell" + kFFFD},
   };
   for (const Case& c : cases) EXPECT_EQ(xmlEscaped(c.in), c.out) << c.in;
 }
@@ -44,8 +48,8 @@ TEST(SvgWriter, NumbersInAShortFixedFormat) {
     const char* text;
   };
   const double inf = std::numeric_limits<double>::infinity();
-  const Case cases[] = {{0.0, "0"},       {-0.0, "0"},       {-0.001, "0"},  {3.0, "3"},
-                        {12.5, "12.5"},   {1.239, "1.24"},   {-7.126, "-7.13"}, {1e6, "1000000"},
+  const Case cases[] = {{0.0, "0"},          {-0.0, "0"},     {-0.001, "0"},     {3.0, "3"},
+                        {12.5, "12.5"},      {1.239, "1.24"}, {-7.126, "-7.13"}, {1e6, "1000000"},
                         {std::nan(""), "0"}, {inf, "0"}};
   for (const Case& c : cases) EXPECT_EQ(svgNumber(c.v), c.text) << c.v;
 }
@@ -73,9 +77,9 @@ TEST(SvgWriter, NiceAxesCoverTheRangeWithRoundTicks) {
     double lo, hi;
     int ticks;
   };
-  const Case cases[] = {{0.0, 1.0, 5},      {-0.153, 0.087, 4}, {0.0, 840.0, 6},
+  const Case cases[] = {{0.0, 1.0, 5},       {-0.153, 0.087, 4}, {0.0, 840.0, 6},
                         {-2.88e6, 1.2e5, 5}, {3e-5, 7.9e-4, 5},  {5.0, 5.0, 5},
-                        {0.0, 0.0, 5},      {-1e-12, 1e-12, 3}, {17.0, -3.0, 5}};
+                        {0.0, 0.0, 5},       {-1e-12, 1e-12, 3}, {17.0, -3.0, 5}};
   for (const Case& c : cases) {
     const PlotAxis a = niceAxis(c.lo, c.hi, c.ticks);
     const double lo = std::min(c.lo, c.hi);
@@ -102,9 +106,12 @@ TEST(SvgWriter, TickLabelsShowTheDecimalsOfTheirStep) {
     int exponent;
     const char* text;
   };
-  const Case cases[] = {{0.30000000000000004, 0.1, 0, "0.3"}, {-0.0, 0.5, 0, "0"},
-                        {-1e-17, 0.2, 0, "0"},                {15000.0, 5000.0, 3, "15"},
-                        {2.5e-4, 5e-5, -3, "0.25"},           {-2.88e6, 2e5, 6, "-2.9"},
+  const Case cases[] = {{0.30000000000000004, 0.1, 0, "0.3"},
+                        {-0.0, 0.5, 0, "0"},
+                        {-1e-17, 0.2, 0, "0"},
+                        {15000.0, 5000.0, 3, "15"},
+                        {2.5e-4, 5e-5, -3, "0.25"},
+                        {-2.88e6, 2e5, 6, "-2.9"},
                         {840.0, 100.0, 0, "840"}};
   for (const Case& c : cases) EXPECT_EQ(tickLabel(c.v, c.step, c.exponent), c.text) << c.v;
   EXPECT_EQ(labelExponent({-15000.0, 10000.0, 5000.0}), 3);

@@ -8,18 +8,6 @@
 namespace tavro::results {
 namespace {
 
-// Five significant digits; forces and moments of 100000 and more in whole units, as an
-// engineer reads them, rather than with an exponent.
-std::string number(double v) {
-  char text[32];
-  if (std::fabs(v) >= 1e5 && std::fabs(v) < 1e12) {
-    std::snprintf(text, sizeof text, "%.0f", v);
-  } else {
-    std::snprintf(text, sizeof text, "%.5g", v);
-  }
-  return text;
-}
-
 // The largest resultant moment at a node of a pile (the moment in the plane for a row of a
 // plane frame, which has no resultant), with its pile and depth; the first one met among equal
 // values.
@@ -64,7 +52,7 @@ bool reported(const CollectedAnalysis& a) {
 
 std::string atPile(double value, int group, const std::string& unit) {
   if (group == 0) return "none";
-  return number(value) + " " + unit + " (pile " + std::to_string(group) + ")";
+  return summaryNumber(value) + " " + unit + " (pile " + std::to_string(group) + ")";
 }
 
 void appendAnalysis(const CollectedRun& run, const CollectedAnalysis& a, std::string& out) {
@@ -75,9 +63,10 @@ void appendAnalysis(const CollectedRun& run, const CollectedAnalysis& a, std::st
   const std::string& F = run.forceUnit;
   if (a.hasCap) {
     const Vector6& d = a.displacement;
-    out += "  cap at the origin: X " + number(d[0]) + " " + L + ", Y " + number(d[1]) + " " + L +
-           ", Z " + number(d[2]) + " " + L + "; rotation X " + number(d[3]) + ", Y " +
-           number(d[4]) + ", Z " + number(d[5]) + " RAD\n";
+    out += "  cap at the origin: X " + summaryNumber(d[0]) + " " + L + ", Y " +
+           summaryNumber(d[1]) + " " + L + ", Z " + summaryNumber(d[2]) + " " + L +
+           "; rotation X " + summaryNumber(d[3]) + ", Y " + summaryNumber(d[4]) + ", Z " +
+           summaryNumber(d[5]) + " RAD\n";
   }
   if (reported(a)) {
     const PileExtremes x = pileExtremesOf(a);
@@ -85,8 +74,8 @@ void appendAnalysis(const CollectedRun& run, const CollectedAnalysis& a, std::st
            ", tension " + atPile(x.tension, x.tensionGroup, F) + ", lateral shear " +
            atPile(x.shear, x.shearGroup, F) + "\n";
     if (x.momentGroup != 0) {
-      out += "  largest moment " + number(x.moment) + " " + F + "-" + L + " (pile " +
-             std::to_string(x.momentGroup) + ", " + number(x.momentDepth) + " " + L +
+      out += "  largest moment " + summaryNumber(x.moment) + " " + F + "-" + L + " (pile " +
+             std::to_string(x.momentGroup) + ", " + summaryNumber(x.momentDepth) + " " + L +
              " below the head)\n";
     }
   }
@@ -96,6 +85,16 @@ void appendAnalysis(const CollectedRun& run, const CollectedAnalysis& a, std::st
 }
 
 }  // namespace
+
+std::string summaryNumber(double v) {
+  char text[32];
+  if (std::fabs(v) >= 1e5 && std::fabs(v) < 1e12) {
+    std::snprintf(text, sizeof text, "%.0f", v);
+  } else {
+    std::snprintf(text, sizeof text, "%.5g", v);
+  }
+  return text;
+}
 
 std::string warningCounts(const std::vector<ResultWarning>& warnings) {
   std::map<WarningKind, std::pair<int, std::set<int>>> counts;
