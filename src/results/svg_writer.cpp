@@ -119,9 +119,17 @@ std::string scaledLabel(const std::string& label, int exponent) {
 }
 
 // The index range of the ticks of `a`: k·step for k from `first` to `last`.
+// An axis whose range overflows has no ticks.
 void tickRange(const PlotAxis& a, long& first, long& last) {
-  first = static_cast<long>(std::ceil(a.min / a.step - 1e-9));
-  last = static_cast<long>(std::floor(a.max / a.step + 1e-9));
+  const double lo = std::ceil(a.min / a.step - 1e-9);
+  const double hi = std::floor(a.max / a.step + 1e-9);
+  if (!std::isfinite(lo) || !std::isfinite(hi) || hi - lo > 1000.0) {
+    first = 1;
+    last = 0;
+    return;
+  }
+  first = static_cast<long>(lo);
+  last = static_cast<long>(hi);
 }
 
 // The finite runs of a series as pixel polylines.

@@ -209,6 +209,13 @@ TEST(SvgWriter, GapsBreakACurveAndEmptyPlotsSaySo) {
   }
   EXPECT_EQ(pieces, 2);
 
+  // A range that overflows a double draws no ticks rather than numbers that are not numbers.
+  PlotSpec huge;
+  huge.series.push_back({"pile 1", "c0", {{-1e308, 0.0}, {1e308, 1.0}}, {}, true});
+  Svg wide;
+  drawPlot(wide, huge);
+  for (const char* bad : {"nan", "inf"}) EXPECT_EQ(wide.text.find(bad), std::string::npos) << bad;
+
   PlotSpec empty;
   empty.series.emplace_back().name = "pile 1";
   Svg blank;
