@@ -499,7 +499,8 @@ std::string pileLegend(const std::vector<const CollectedPile*>& piles) {
          "viewBox=\"0 0 22 8\"><line x1=\"1\" y1=\"4\" x2=\"21\" y2=\"4\" class=\"key " +
          seriesClass(i) + "\"/></svg> pile " + std::to_string(piles[i]->group) + "</span>";
   }
-  s += "</p>\n";
+  s += "<br/>A later pile is drawn over an earlier one: piles with the same values show one "
+       "curve. Hover over a curve for its pile.</p>\n";
   return s;
 }
 
