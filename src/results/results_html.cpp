@@ -422,6 +422,8 @@ std::string seriesClass(std::size_t index) {
   return cls;
 }
 
+constexpr double kCrowdTolerance = 0.25;
+
 std::string alongPlot(const CollectedRun& run, const CollectedAnalysis& a, const AlongPlot& q,
                       const std::vector<const CollectedPile*>& piles) {
   PlotSpec spec;
@@ -443,6 +445,9 @@ std::string alongPlot(const CollectedRun& run, const CollectedAnalysis& a, const
     PlotSeries& s = spec.series.emplace_back();
     s.name = "pile " + std::to_string(p.group);
     s.cls = crowd ? "crowd" : seriesClass(i);
+    // A crowd of grey curves is drawn to a quarter of a pixel, which keeps the page of a large
+    // group a third of its size; fewer piles keep every node.
+    s.tolerance = crowd ? kCrowdTolerance : 0.0;
     s.inLegend = false;
     s.attributes = {{"data-pile", std::to_string(p.group)}};
     for (std::size_t k = 0; k < v.size(); ++k) {
@@ -467,7 +472,9 @@ std::string alongPlot(const CollectedRun& run, const CollectedAnalysis& a, const
       const CollectedPile& p = *marked[m].first;
       const std::vector<double> v = valuesOf(p, q);
       PlotSeries& s = spec.series.emplace_back();
-      s.name = "pile " + std::to_string(p.group) + " (" + marked[m].second + ")";
+      const bool both = m == 0 && smallest == largest;
+      s.name = "pile " + std::to_string(p.group) + " (" +
+               (both ? "largest and smallest" : marked[m].second) + ")";
       s.cls = m == 0 ? "c1" : "c0";
       s.attributes = {{"data-highlight", marked[m].second}};
       for (std::size_t k = 0; k < v.size(); ++k) {

@@ -319,6 +319,31 @@ TEST(ResultsHtml, LargeGroupBringsOutThePilesOfTheExtremes) {
               last)
         << c.quantity;
   }
+  // The grey curves are drawn to a fraction of a pixel: fewer points than nodes, each of them a
+  // node of the pile read back within a pixel.
+  const std::string page = testing::readFile(path);
+  const std::string svg = testing::plotAfter(page,
+                                             "data-quantity=\"localDeflectionY\" "
+                                             "data-analysis=\"load case 1\"");
+  const auto xs = testing::ticksOf(svg, "x");
+  const auto ys = testing::ticksOf(svg, "y");
+  ASSERT_GE(xs.size(), 2u);
+  ASSERT_GE(ys.size(), 2u);
+  const int ex = testing::labelExponent(svg, 0);
+  const int ey = testing::labelExponent(svg, 1);
+  for (int g : {1, 7, last}) {
+    const auto drawn = testing::pointsOf(svg, "pile " + std::to_string(g));
+    EXPECT_LT(drawn.size(), static_cast<std::size_t>(kNodes)) << g;
+    EXPECT_GE(drawn.size(), 2u) << g;
+    for (const auto& point : drawn) {
+      const double depth = testing::valueAt(ys, ey, point.y);
+      const double node = std::round(depth / kSpacing);
+      EXPECT_NEAR(depth, node * kSpacing, testing::valuePerPixel(ys, ey)) << g;
+      EXPECT_NEAR(testing::valueAt(xs, ex, point.x), deflection(g, node * kSpacing),
+                  testing::valuePerPixel(xs, ex))
+          << g << " at " << depth;
+    }
+  }
   // The plan does not number so many piles.
   EXPECT_EQ(xpathNumber(path, "count(//*[@class='pile-label'])"), 0);
 }

@@ -147,7 +147,10 @@ std::vector<std::vector<SvgPoint>> runsOf(const PlotFrame& f, const PlotSeries& 
 }
 
 void drawSeries(Svg& svg, const PlotFrame& f, const PlotSeries& s) {
-  const std::vector<std::vector<SvgPoint>> runs = runsOf(f, s);
+  std::vector<std::vector<SvgPoint>> runs = runsOf(f, s);
+  if (s.tolerance > 0.0) {
+    for (auto& run : runs) run = simplified(run, s.tolerance);
+  }
   SvgAttributes attributes = s.attributes;
   attributes.emplace_back("data-series", s.name);
   const std::string cls = "series " + s.cls;
@@ -300,6 +303,42 @@ void text(Svg& svg, double x, double y, std::string_view content, Anchor anchor,
   svg.text += '>';
   svg.text += xmlEscaped(content);
   svg.text += "</text>\n";
+}
+
+std::vector<SvgPoint> simplified(const std::vector<SvgPoint>& line, double tolerance) {
+  const std::size_t n = line.size();
+  if (n < 3) return line;
+  std::vector<bool> keep(n, false);
+  keep.front() = keep.back() = true;
+  std::vector<std::pair<std::size_t, std::size_t>> spans = {{0, n - 1}};
+  while (!spans.empty()) {
+    const auto [a, b] = spans.back();
+    spans.pop_back();
+    const SvgPoint& p = line[a];
+    const double dx = line[b].x - p.x;
+    const double dy = line[b].y - p.y;
+    const double chord = std::hypot(dx, dy);
+    double farthest = -1.0;
+    std::size_t at = a;
+    for (std::size_t i = a + 1; i < b; ++i) {
+      const double ex = line[i].x - p.x;
+      const double ey = line[i].y - p.y;
+      const double d = chord > 0.0 ? std::fabs(dx * ey - dy * ex) / chord : std::hypot(ex, ey);
+      if (d > farthest) {
+        farthest = d;
+        at = i;
+      }
+    }
+    if (!(farthest > tolerance)) continue;
+    keep[at] = true;
+    spans.push_back({a, at});
+    spans.push_back({at, b});
+  }
+  std::vector<SvgPoint> kept;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (keep[i]) kept.push_back(line[i]);
+  }
+  return kept;
 }
 
 void arrow(Svg& svg, double x1, double y1, double x2, double y2, double head,

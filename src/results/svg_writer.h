@@ -57,6 +57,11 @@ void polygon(Svg& svg, const std::vector<SvgPoint>& points, std::string_view cls
 /// `content` at (x, y), anchored there; `rotate` degrees about that point.
 void text(Svg& svg, double x, double y, std::string_view content, Anchor anchor,
           std::string_view cls, double rotate = 0.0);
+/// The points of `line` that a polyline needs to stay within `tolerance` of every point: the
+/// ends, and recursively the point farthest from the chord between two kept points while it is
+/// farther than `tolerance` (Ramer-Douglas-Peucker).
+std::vector<SvgPoint> simplified(const std::vector<SvgPoint>& line, double tolerance);
+
 /// An arrow from (x1, y1) to (x2, y2): a line and a filled head of `head` pixels.
 void arrow(Svg& svg, double x1, double y1, double x2, double y2, double head, std::string_view cls);
 
@@ -103,6 +108,9 @@ struct PlotSeries {
   std::vector<std::array<double, 2>> points;
   SvgAttributes attributes;  // of its line
   bool inLegend = true;      // named in the legend (the name is its tooltip either way)
+  /// Pixels: a point that lies closer than this to the line drawn past it is left out (0: every
+  /// point is drawn). The points drawn are points of the series.
+  double tolerance = 0.0;
 };
 
 struct PlotSpec {

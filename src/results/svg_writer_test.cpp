@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -185,6 +186,59 @@ TEST(SvgWriter, PlottedPointsReadBackFromTheTicksWithinAPixel) {
         EXPECT_NEAR(valueAt(xs, ex, drawn[k].x), s->points[k][0], xPerPixel) << s->name << " " << k;
         EXPECT_NEAR(valueAt(ys, ey, drawn[k].y), s->points[k][1], yPerPixel) << s->name << " " << k;
       }
+    }
+  }
+}
+
+// The distance from p to the segment a-b.
+double distanceToSegment(SvgPoint p, SvgPoint a, SvgPoint b) {
+  const double dx = b.x - a.x;
+  const double dy = b.y - a.y;
+  const double length2 = dx * dx + dy * dy;
+  double t = length2 > 0.0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0.0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// A simplified line keeps its ends, draws only points of the line, and passes within the
+// tolerance of every point it leaves out; a straight run needs its ends alone.
+TEST(SvgWriter, SimplifiedLinesStayWithinTheirTolerance) {
+  struct Case {
+    const char* name;
+    std::vector<SvgPoint> line;
+    double tolerance;
+    std::size_t most;   // points kept at most
+    std::size_t least;  // and at least
+  };
+  std::vector<SvgPoint> straight, wave, zigzag, still;
+  for (int k = 0; k <= 50; ++k) straight.push_back({3.0 + 2.0 * k, 7.0 - 0.5 * k});
+  for (int k = 0; k <= 200; ++k) wave.push_back({40.0 * std::sin(k / 20.0), 1.5 * k});
+  for (int k = 0; k <= 20; ++k) zigzag.push_back({k % 2 ? 1.0 : 0.0, 4.0 * k});
+  for (int k = 0; k <= 5; ++k) still.push_back({2.0, 2.0});
+  const Case cases[] = {{"straight", straight, 0.25, 2, 2},
+                        {"wave", wave, 0.25, 100, 10},
+                        {"zigzag", zigzag, 0.25, 21, 21},
+                        {"still", still, 0.25, 2, 2},
+                        {"short", {{0, 0}, {5, 5}}, 0.25, 2, 2}};
+  for (const Case& c : cases) {
+    const std::vector<SvgPoint> kept = simplified(c.line, c.tolerance);
+    ASSERT_GE(kept.size(), 2u) << c.name;
+    EXPECT_LE(kept.size(), c.most) << c.name;
+    EXPECT_GE(kept.size(), c.least) << c.name;
+    EXPECT_EQ(kept.front().x, c.line.front().x) << c.name;
+    EXPECT_EQ(kept.back().y, c.line.back().y) << c.name;
+    // Kept points are points of the line, in its order; every point is near the drawn line.
+    std::size_t from = 0;
+    for (const SvgPoint& k : kept) {
+      while (from < c.line.size() && (c.line[from].x != k.x || c.line[from].y != k.y)) ++from;
+      ASSERT_LT(from, c.line.size()) << c.name << ": a point not of the line";
+    }
+    for (const SvgPoint& p : c.line) {
+      double nearest = 1e300;
+      for (std::size_t i = 0; i + 1 < kept.size(); ++i) {
+        nearest = std::min(nearest, distanceToSegment(p, kept[i], kept[i + 1]));
+      }
+      EXPECT_LE(nearest, c.tolerance + 1e-12) << c.name << " at " << p.x << "," << p.y;
     }
   }
 }
