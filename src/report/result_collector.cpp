@@ -124,12 +124,14 @@ CollectedGeometry geometryOf(const AnalysisModel& m) {
       p.head = {r.vertical, r.horizontal, 0.0};
       p.axis = {std::cos(slope), std::sin(slope), 0.0};
       p.count = r.pileCount;
+      p.ground = r.ground;
       property = r.property;
     } else {
       const PileGroup& r = m.pileGroups[i];
       const double alpha = r.alpha * radians;
       const double beta = r.beta * radians;
       p.head = {r.x, r.y, r.z};
+      p.ground = r.ground;
       p.axis = {std::sin(beta), std::cos(alpha) * std::cos(beta),
                 std::sin(alpha) * std::cos(beta)};
       property = r.property;

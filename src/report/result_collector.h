@@ -95,6 +95,7 @@ struct CollectedPileGeometry {
   std::array<double, 3> head{};  // X (downward), Y and Z of the head
   std::array<double, 3> axis{};  // unit vector from the head toward the tip, global axes
   double length = 0.0;
+  double ground = 0.0;           // depth of the ground surface below the head, along X
   int count = 1;                 // piles the row of a plane frame stands for
 };
 

@@ -152,8 +152,8 @@ namespace {
 
 // The geometry for drawing the group, from the model as the preparation leaves it: the cap's
 // width from the diagonal that replaces it in space, each pile's axis from its batter angles
-// (a batter of 1 in 6 toward -Y, alpha 180 and beta atan(6)), a row's axis from its slope, and
-// the pile length of its property.
+// (a batter of 1 in 6 toward -Y, alpha 180 and beta atan(6)), a row's axis from its slope, the
+// pile length of its property and the depth of the ground below its head.
 TEST(ResultCollector, GeometryOfTheGroupForDrawing) {
   const double degrees = 180.0 / std::acos(-1.0);
   struct Case {
@@ -186,6 +186,7 @@ TEST(ResultCollector, GeometryOfTheGroupForDrawing) {
       m->pileRows[1].vertical = 2.0;
       m->pileRows[1].horizontal = -90.0;
       m->pileRows[1].slope = c.alphaOrSlope;
+      m->pileRows[1].ground = 36.0;
     } else {
       m->pileGroups[1] = PileGroup{};
       m->pileGroups[1].property = 1;
@@ -194,6 +195,7 @@ TEST(ResultCollector, GeometryOfTheGroupForDrawing) {
       m->pileGroups[1].z = 48.0;
       m->pileGroups[1].alpha = c.alphaOrSlope;
       m->pileGroups[1].beta = c.beta;
+      m->pileGroups[1].ground = 36.0;
     }
     Installed in;
     collectRunFacts(*m);
@@ -208,6 +210,7 @@ TEST(ResultCollector, GeometryOfTheGroupForDrawing) {
     EXPECT_EQ(p.head[2], c.analysisType == 2 ? 0.0 : 48.0);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(p.axis[k], c.axis[k], 1e-12) << c.alphaOrSlope << " " << k;
     EXPECT_EQ(p.length, 840.0);
+    EXPECT_EQ(p.ground, 36.0);
     EXPECT_EQ(p.count, c.analysisType == 2 ? 4 : 1);
   }
 }

@@ -59,6 +59,8 @@ svg .axis { stroke: #111; fill: #111; stroke-width: 1.2; }
 svg .load { stroke: #0044cc; fill: #0044cc; stroke-width: 2.2; }
 svg text.load-text { fill: #0044cc; font-weight: 600; }
 svg .pile-label { font-size: 9px; fill: #444; }
+svg line.ground { stroke: #7a5230; stroke-width: 1.5; stroke-dasharray: 6 3; }
+svg text.ground-text { fill: #7a5230; font-size: 10px; }
 @page { size: A4; margin: 12mm; }
 @media print {
   body { margin: 0; max-width: none; font-size: 10px; }
@@ -266,6 +268,32 @@ void drawLoad(Svg& svg, const CollectedRun& run, const CollectedAnalysis& a, con
   results::text(svg, 8.0, 32.0, text, Anchor::Start, "load-text");
 }
 
+// The ground surface in an elevation: one line across the group when it lies at the same X
+// for every pile, else a mark across each pile where it meets the ground.
+template <class ToPixelU, class ToPixelV>
+void drawGround(Svg& svg, const CollectedGeometry& g, ToPixelU pu, ToPixelV pv, double u0,
+                double u1) {
+  if (g.piles.empty()) return;
+  const double x0 = g.piles.front().head[0] + g.piles.front().ground;
+  const bool level = std::all_of(g.piles.begin(), g.piles.end(), [&](const auto& p) {
+    return std::fabs(p.head[0] + p.ground - x0) <= 1e-9 * std::max(1.0, std::fabs(x0));
+  });
+  beginGroup(svg, "ground-surface", "ground surface");
+  if (level) {
+    line(svg, pu(u0) - 12.0, pv(x0), pu(u1) + 12.0, pv(x0), "ground");
+    text(svg, pu(u1) + 12.0, pv(x0) - 3.0, "ground", Anchor::End, "ground-text");
+  } else {
+    for (const CollectedPileGeometry& p : g.piles) {
+      // Where the pile crosses the ground: the head moved along the axis to that depth.
+      const double along = p.axis[0] > 1e-9 ? p.ground / p.axis[0] : 0.0;
+      const double u = p.head[1] + along * p.axis[1];
+      line(svg, pu(u) - 8.0, pv(p.head[0] + p.ground), pu(u) + 8.0, pv(p.head[0] + p.ground),
+           "ground");
+    }
+  }
+  endGroup(svg);
+}
+
 // A plan (seen from above: Y to the right, Z downward) or an elevation (seen from +Z: Y to the
 // right, X downward) of the cap and the piles, with the load of `a` when given.
 std::string groupView(const CollectedRun& run, const View& view, const char* title,
@@ -293,6 +321,7 @@ std::string groupView(const CollectedRun& run, const View& view, const char* tit
     box.add(p.head[static_cast<std::size_t>(view.u)], p.head[static_cast<std::size_t>(view.v)]);
     if (!plan) {
       box.add(tip[static_cast<std::size_t>(view.u)], tip[static_cast<std::size_t>(view.v)]);
+      box.add(p.head[1], p.head[0] + p.ground);
     }
   }
   // In plan the batter is shown by a short stroke toward the tip, a fifth of the cap's size.
@@ -331,6 +360,7 @@ std::string groupView(const CollectedRun& run, const View& view, const char* tit
       rect(svg, pu(-halfL), pv(capTop), scale * g.capLength, scale * g.capThickness, "cap");
     }
   }
+  if (!plan) drawGround(svg, g, pu, pv, box.u0, box.u1);
   const bool labels = static_cast<int>(g.piles.size()) <= kPilesDrawnApart;
   beginGroup(svg, "piles");
   for (std::size_t i = 0; i < g.piles.size(); ++i) {

@@ -350,15 +350,25 @@ TEST(ResultsHtml, LargeGroupBringsOutThePilesOfTheExtremes) {
 
 // The drawings of the group: a plan and an elevation with a view of every pile, once for the
 // group and once per analysis with its load; a plane frame has the elevation only.
+// The ground is one line across the group when it lies at one level, else a mark on each pile.
 TEST(ResultsHtml, DrawingsShowEveryPileAndTheLoad) {
   struct Case {
     bool plane;
     int plans;
+    bool uneven;  // the ground at a different depth below each pile's head
   };
-  for (const Case& c : {Case{false, 3}, Case{true, 0}}) {
+  for (const Case& c : {Case{false, 3, false}, Case{true, 0, false}, Case{false, 3, true}}) {
     testing::TempDir dir;
     std::string text;
-    const std::string path = pageFile(dir, runOf(5, c.plane), text);
+    CollectedRun run = runOf(5, c.plane);
+    for (std::size_t i = 0; i < run.geometry.piles.size(); ++i) {
+      run.geometry.piles[i].ground = c.uneven ? 12.0 * static_cast<double>(i) : 36.0;
+    }
+    const std::string path = pageFile(dir, run, text);
+    EXPECT_EQ(xpathNumber(path,
+                          "count(//*[local-name()='svg'][@class='elevation']"
+                          "//*[local-name()='line'][@class='ground'])"),
+              3 * (c.uneven ? 5 : 1));
     EXPECT_EQ(xpathNumber(path, "count(//*[local-name()='svg'][@class='plan'])"), c.plans);
     EXPECT_EQ(xpathNumber(path, "count(//*[local-name()='svg'][@class='elevation'])"), 3);
     EXPECT_EQ(
