@@ -270,7 +270,7 @@ TEST_F(CliCommand, ExamplesWriteEveryFileNamedAfterTheStem) {
     // The files the run always opens, named after the stem, and no file by another name.
     for (const char* ext : {".out", ".sum", ".plt", ".status", ".log", ".index", ".progress",
                             ".transfer", ".stop", ".captrace", ".tztrace", ".curves",
-                            ".flextrace", ".cases", ".json", ".csv"}) {
+                            ".flextrace", ".cases", ".json", ".csv", ".html"}) {
       EXPECT_TRUE(fs::exists(result(name + ext))) << name << ext;
     }
     const std::set<std::string> planned = {".inp",      ".out",      ".sum",      ".plt",
@@ -278,7 +278,7 @@ TEST_F(CliCommand, ExamplesWriteEveryFileNamedAfterTheStem) {
                                            ".transfer", ".stiffa",   ".stiffb",   ".extremes",
                                            ".stop",     ".eqstiff",  ".capstiff", ".failures",
                                            ".captrace", ".tztrace",  ".curves",   ".flextrace",
-                                           ".cases",    ".json",     ".csv"};
+                                           ".cases",    ".json",     ".csv",      ".html"};
     for (const fs::directory_entry& e : fs::directory_iterator(dir.path() / (name + ".results"))) {
       const fs::path p = e.path();
       if (p.filename() == ".tavro" || p.stem() != name) continue;

@@ -95,6 +95,7 @@ struct CommandLine {
   std::string plateOutputDir;
   std::string threads;
   bool quiet = false;
+  bool noHtml = false;
 };
 
 // The parser of every form. The help texts are the command's own; the parser's are off.
@@ -114,6 +115,7 @@ void describe(CLI::App& app, CLI::App*& run, CLI::App*& check, CommandLine& line
   run->add_option("-o,--outdir", line.outputDir);
   run->add_option("-j,--threads", line.threads);
   run->add_flag("-q,--quiet", line.quiet);
+  run->add_flag("--no-html", line.noHtml);
 
   check = app.add_subcommand("check");
   check->set_help_flag();
@@ -187,6 +189,7 @@ int main(int argc, char** argv) {
     if (!extras.empty()) return usageError("run", leftOverProblem(extras.front(), false));
     tavro::cli::RunOptions options;
     options.quiet = line.quiet;
+    options.html = !line.noHtml;
     options.outputDir = line.outputDir;
     if (run->count("--outdir") > 0 && options.outputDir.empty()) {
       return usageError("run", "--outdir needs a directory");

@@ -19,6 +19,7 @@
 #include "group/pile_evaluation.h"
 #include "io/channels.h"
 #include "results/results_csv.h"
+#include "results/results_html.h"
 #include "results/results_json.h"
 #include "report/result_collector.h"
 #include "results/terminal_summary.h"
@@ -196,6 +197,14 @@ int runCommand(const RunOptions& options) {
   run.finalMessage = message;
   writeResults(plan.outputDir / (plan.stem + ".json"), run, results::writeResultsJson);
   writeResults(plan.outputDir / (plan.stem + ".csv"), run, results::writeResultsCsv);
+  const fs::path page = plan.outputDir / (plan.stem + ".html");
+  if (options.html) {
+    writeResults(page, run, results::writeResultsHtml);
+  } else {
+    // A page of an earlier run would be taken for this run's.
+    std::error_code ignored;
+    fs::remove(page, ignored);
+  }
   if (!options.quiet) std::fputs(results::terminalSummary(run).c_str(), stdout);
   const ExitStatus status = exitStatusOfRun(code, results::someAnalysisIncomplete(run));
   reportOutcome(code, status, message, plan, from);

@@ -9,6 +9,7 @@ struct RunOptions {
   std::string input;
   std::string outputDir;  // empty: the folder "<stem>.results" beside the input
   bool quiet = false;     // no progress on stderr
+  bool html = true;       // the page STEM.html beside STEM.json
   int threads = 0;        // threads that evaluate the piles; 0 the machine's cores
 };
 

@@ -3,7 +3,7 @@
 namespace tavro::cli {
 
 const char* const kMainUsage =
-    "usage: tavro run INPUT [--outdir DIR] [--quiet] [--threads N]\n"
+    "usage: tavro run INPUT [--outdir DIR] [--quiet] [--threads N] [--no-html]\n"
     "       tavro check INPUT\n"
     "       tavro plate DECK [--outdir DIR]\n"
     "       tavro            (in a directory that holds Names.dat)\n"
@@ -49,7 +49,7 @@ const char* const kMainUsage =
     "The user's guide is in docs/ (docs/command.md for this command).\n";
 
 const char* const kRunUsage =
-    "usage: tavro run INPUT [--outdir DIR] [--quiet] [--threads N]\n"
+    "usage: tavro run INPUT [--outdir DIR] [--quiet] [--threads N] [--no-html]\n"
     "\n"
     "Runs one analysis of the input data file INPUT. The files of the run are named\n"
     "after INPUT's stem and written to DIR, or to the folder STEM.results beside INPUT\n"
@@ -61,8 +61,10 @@ const char* const kRunUsage =
     ".capstiff .failures .captrace .tztrace .flextrace .cases. The control file of\n"
     "the run is DIR/.tavro/STEM/Names.dat; the engine works in that directory.\n"
     "After the run, the results go into .json (every result, described by\n"
-    "docs/results.schema.json) and .csv (the values along every pile at every node,\n"
-    "one row per node), whatever the print options.\n"
+    "docs/results.schema.json), .csv (the values along every pile at every node,\n"
+    "one row per node) and .html (a page to open in a browser and print: the\n"
+    "summary, drawings of the group with the loads, plots along the piles, the\n"
+    "pile-head forces), whatever the print options.\n"
     "\n"
     "While the run goes on, its progress (load case or combination i of n, step, load\n"
     "factor, iteration, elapsed time, the share of the run done and an estimate of the\n"
@@ -82,6 +84,7 @@ const char* const kRunUsage =
     "\n"
     "  --outdir DIR   write the files of the run to DIR instead of STEM.results\n"
     "  --quiet, -q    show no progress and no summary\n"
+    "  --no-html      write no STEM.html (and remove one of an earlier run)\n"
     "  --threads N, -j N\n"
     "                 evaluate the piles of each cap iteration on N threads (1 to\n"
     "                 1024; default: the machine's cores). The files of the run are\n"

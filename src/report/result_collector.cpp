@@ -1,5 +1,7 @@
 #include "report/result_collector.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "pile/axial_torsional.h"
@@ -112,6 +114,45 @@ void collectMovementCurve(CurveKind kind, int property, int inputCurve, const Mo
   for (int k = 1; k <= c.nPoints; ++k) out.points.push_back({c.movement[k], c.force[k]});
 }
 
+/// The cap and the piles as the input gives them (the cap width from the diagonal that the
+/// preparation of a three-dimensional run puts in its place).
+CollectedGeometry geometryOf(const AnalysisModel& m) {
+  CollectedGeometry g;
+  const bool plane = m.control.analysisType == 2;
+  g.capLength = m.cap.capLength;
+  g.capThickness = m.cap.capThickness;
+  const double diagonal = m.cap.capWidth;
+  g.capWidth = plane ? diagonal
+                     : std::sqrt(std::max(0.0, diagonal * diagonal - g.capLength * g.capLength));
+  const double radians = std::acos(-1.0) / 180.0;
+  for (int i = 1; i <= m.nPileGroups; ++i) {
+    CollectedPileGeometry& p = g.piles.emplace_back();
+    int property = 0;
+    if (plane) {
+      const PileRow& r = m.pileRows[i];
+      const double slope = r.slope * radians;
+      p.head = {r.vertical, r.horizontal, 0.0};
+      p.axis = {std::cos(slope), std::sin(slope), 0.0};
+      p.count = r.pileCount;
+      p.ground = r.ground;
+      property = r.property;
+    } else {
+      const PileGroup& r = m.pileGroups[i];
+      const double alpha = r.alpha * radians;
+      const double beta = r.beta * radians;
+      p.head = {r.x, r.y, r.z};
+      p.ground = r.ground;
+      p.axis = {std::sin(beta), std::cos(alpha) * std::cos(beta),
+                std::sin(alpha) * std::cos(beta)};
+      property = r.property;
+    }
+    if (property >= 1 && property <= m.nPileProperties) {
+      p.length = m.pileProperties[property].length;
+    }
+  }
+  return g;
+}
+
 }  // namespace
 
 void setResultCollector(ResultCollector* c) {
@@ -136,6 +177,7 @@ void collectRunFacts(const AnalysisModel& m) {
   run.lengthUnit = trimmed(l.lengthLabel2);
   const AlongPileHeadings& h = alongPileHeadings();
   for (int k = 0; k < kAlongPileColumns; ++k) run.columnUnits[k] = trimmed(h.line3[k]);
+  run.geometry = geometryOf(m);
 }
 
 void collectAnalysis(ResultKind kind, int number, std::string_view name,

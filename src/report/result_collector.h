@@ -90,6 +90,25 @@ struct CollectedCurve {
   std::vector<std::array<double, 2>> points;
 };
 
+/// A pile, or a row of identical piles of a plane frame, as the input places it: for drawing
+/// the group.
+struct CollectedPileGeometry {
+  std::array<double, 3> head{};  // X (downward), Y and Z of the head
+  std::array<double, 3> axis{};  // unit vector from the head toward the tip, global axes
+  double length = 0.0;
+  double ground = 0.0;           // depth of the ground surface below the head, along X
+  int count = 1;                 // piles the row of a plane frame stands for
+};
+
+/// The cap (centred on the origin in plan, its underside at the highest pile head) and the
+/// piles, in the run's units.
+struct CollectedGeometry {
+  double capLength = 0.0;     // along Y
+  double capWidth = 0.0;      // along Z
+  double capThickness = 0.0;  // along X
+  std::vector<CollectedPileGeometry> piles;  // pile g at g - 1
+};
+
 struct CollectedRun {
   std::string input;         // the input file as the user named it (set by the front end)
   std::string title;
@@ -104,6 +123,7 @@ struct CollectedRun {
   std::vector<CollectedAnalysis> analyses;  // in the order the run reported them
   std::vector<ResultWarning> runWarnings;   // warnings outside any analysis
   std::vector<CollectedCurve> curves;       // in the order the run produced them
+  CollectedGeometry geometry;
 };
 
 /// What a front end installs: the run it fills, and the pile failure warnings of the last cap
@@ -121,7 +141,7 @@ ResultCollector* resultCollector();
 
 /// The banner's version.
 void collectVersion(std::string_view version);
-/// The title, units and analysis type of the model, at the start of the analyses.
+/// The title, units, analysis type and geometry of the model, at the start of the analyses.
 void collectRunFacts(const AnalysisModel& m);
 /// A new analysis, which the values and warnings that follow belong to.
 void collectAnalysis(ResultKind kind, int number, std::string_view name,

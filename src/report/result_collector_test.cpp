@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "soil/curve_store.h"
@@ -232,6 +233,77 @@ TEST(ResultCollector, PrintedPyCurvesFollowInTheirOrder) {
   EXPECT_EQ(got[1].points, expected);
   EXPECT_EQ(got[2].group, 5);
   EXPECT_EQ(got[2].points.size(), 1u);
+}
+
+}  // namespace
+}  // namespace tavro
+
+namespace tavro {
+namespace {
+
+// The geometry for drawing the group, from the model as the preparation leaves it: the cap's
+// width from the diagonal that replaces it in space, each pile's axis from its batter angles
+// (a batter of 1 in 6 toward -Y, alpha 180 and beta atan(6)), a row's axis from its slope, the
+// pile length of its property and the depth of the ground below its head.
+TEST(ResultCollector, GeometryOfTheGroupForDrawing) {
+  const double degrees = 180.0 / std::acos(-1.0);
+  struct Case {
+    int analysisType;
+    double alphaOrSlope;  // degrees
+    double beta;
+    std::array<double, 3> axis;  // expected, by hand
+    double capWidth;
+  };
+  const double r = 1.0 / std::sqrt(37.0);  // the unit vector of a 1:6 batter: (6, -1) r
+  const Case cases[] = {
+      {3, 180.0, std::atan(6.0) * degrees, {6.0 * r, -1.0 * r, 0.0}, 144.0},
+      {3, 90.0, std::atan(6.0) * degrees, {6.0 * r, 0.0, 1.0 * r}, 144.0},
+      {3, 0.0, 90.0, {1.0, 0.0, 0.0}, 144.0},
+      {2, std::atan(1.0 / 6.0) * degrees, 0.0, {6.0 * r, 1.0 * r, 0.0}, 0.0},
+  };
+  for (const Case& c : cases) {
+    auto m = std::make_unique<AnalysisModel>();
+    m->control.analysisType = c.analysisType;
+    m->cap.capLength = 240.0;
+    m->cap.capThickness = 48.0;
+    m->cap.capWidth = c.analysisType == 2 ? 0.0 : std::hypot(240.0, 144.0);  // as prepared
+    m->nPileGroups = 1;
+    m->nPileProperties = 1;
+    m->pileProperties[1].length = 840.0;
+    if (c.analysisType == 2) {
+      m->pileRows[1] = PileRow{};
+      m->pileRows[1].property = 1;
+      m->pileRows[1].pileCount = 4;
+      m->pileRows[1].vertical = 2.0;
+      m->pileRows[1].horizontal = -90.0;
+      m->pileRows[1].slope = c.alphaOrSlope;
+      m->pileRows[1].ground = 36.0;
+    } else {
+      m->pileGroups[1] = PileGroup{};
+      m->pileGroups[1].property = 1;
+      m->pileGroups[1].x = 2.0;
+      m->pileGroups[1].y = -90.0;
+      m->pileGroups[1].z = 48.0;
+      m->pileGroups[1].alpha = c.alphaOrSlope;
+      m->pileGroups[1].beta = c.beta;
+      m->pileGroups[1].ground = 36.0;
+    }
+    Installed in;
+    collectRunFacts(*m);
+    const CollectedGeometry& g = in.c.run.geometry;
+    EXPECT_NEAR(g.capWidth, c.capWidth, 1e-9);
+    EXPECT_EQ(g.capLength, 240.0);
+    EXPECT_EQ(g.capThickness, 48.0);
+    ASSERT_EQ(g.piles.size(), 1u);
+    const CollectedPileGeometry& p = g.piles[0];
+    EXPECT_EQ(p.head[0], 2.0);
+    EXPECT_EQ(p.head[1], -90.0);
+    EXPECT_EQ(p.head[2], c.analysisType == 2 ? 0.0 : 48.0);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(p.axis[k], c.axis[k], 1e-12) << c.alphaOrSlope << " " << k;
+    EXPECT_EQ(p.length, 840.0);
+    EXPECT_EQ(p.ground, 36.0);
+    EXPECT_EQ(p.count, c.analysisType == 2 ? 4 : 1);
+  }
 }
 
 }  // namespace

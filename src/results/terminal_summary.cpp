@@ -8,18 +8,6 @@
 namespace tavro::results {
 namespace {
 
-// Five significant digits; forces and moments of 100000 and more in whole units, as an
-// engineer reads them, rather than with an exponent.
-std::string number(double v) {
-  char text[32];
-  if (std::fabs(v) >= 1e5 && std::fabs(v) < 1e12) {
-    std::snprintf(text, sizeof text, "%.0f", v);
-  } else {
-    std::snprintf(text, sizeof text, "%.5g", v);
-  }
-  return text;
-}
-
 // The largest resultant moment at a node of a pile (the moment in the plane for a row of a
 // plane frame, which has no resultant), with its pile and depth; the first one met among equal
 // values.
@@ -54,6 +42,60 @@ const char* warningName(WarningKind kind) {
   return "other";
 }
 
+
+bool reported(const CollectedAnalysis& a) {
+  for (const CollectedPile& p : a.piles) {
+    if (p.group != 0) return true;
+  }
+  return false;
+}
+
+std::string atPile(double value, int group, const std::string& unit) {
+  if (group == 0) return "none";
+  return summaryNumber(value) + " " + unit + " (pile " + std::to_string(group) + ")";
+}
+
+void appendAnalysis(const CollectedRun& run, const CollectedAnalysis& a, std::string& out) {
+  out += analysisLabel(a);
+  if (!a.name.empty()) out += " \"" + a.name + "\"";
+  out += ": " + outcomeWords(a) + "\n";
+  const std::string& L = run.lengthUnit;
+  const std::string& F = run.forceUnit;
+  if (a.hasCap) {
+    const Vector6& d = a.displacement;
+    out += "  cap at the origin: X " + summaryNumber(d[0]) + " " + L + ", Y " +
+           summaryNumber(d[1]) + " " + L + ", Z " + summaryNumber(d[2]) + " " + L +
+           "; rotation X " + summaryNumber(d[3]) + ", Y " + summaryNumber(d[4]) + ", Z " +
+           summaryNumber(d[5]) + " RAD\n";
+  }
+  if (reported(a)) {
+    const PileExtremes x = pileExtremesOf(a);
+    out += "  pile heads: compression " + atPile(x.compression, x.compressionGroup, F) +
+           ", tension " + atPile(x.tension, x.tensionGroup, F) + ", lateral shear " +
+           atPile(x.shear, x.shearGroup, F) + "\n";
+    if (x.momentGroup != 0) {
+      out += "  largest moment " + summaryNumber(x.moment) + " " + F + "-" + L + " (pile " +
+             std::to_string(x.momentGroup) + ", " + summaryNumber(x.momentDepth) + " " + L +
+             " below the head)\n";
+    }
+  }
+  if (reported(a) || !a.warnings.empty()) {
+    out += "  warnings: " + warningCounts(a.warnings) + "\n";
+  }
+}
+
+}  // namespace
+
+std::string summaryNumber(double v) {
+  char text[32];
+  if (std::fabs(v) >= 1e5 && std::fabs(v) < 1e12) {
+    std::snprintf(text, sizeof text, "%.0f", v);
+  } else {
+    std::snprintf(text, sizeof text, "%.5g", v);
+  }
+  return text;
+}
+
 std::string warningCounts(const std::vector<ResultWarning>& warnings) {
   std::map<WarningKind, std::pair<int, std::set<int>>> counts;
   for (const ResultWarning& w : warnings) {
@@ -78,48 +120,6 @@ std::string warningCounts(const std::vector<ResultWarning>& warnings) {
   }
   return text;
 }
-
-bool reported(const CollectedAnalysis& a) {
-  for (const CollectedPile& p : a.piles) {
-    if (p.group != 0) return true;
-  }
-  return false;
-}
-
-std::string atPile(double value, int group, const std::string& unit) {
-  if (group == 0) return "none";
-  return number(value) + " " + unit + " (pile " + std::to_string(group) + ")";
-}
-
-void appendAnalysis(const CollectedRun& run, const CollectedAnalysis& a, std::string& out) {
-  out += analysisLabel(a);
-  if (!a.name.empty()) out += " \"" + a.name + "\"";
-  out += ": " + outcomeWords(a) + "\n";
-  const std::string& L = run.lengthUnit;
-  const std::string& F = run.forceUnit;
-  if (a.hasCap) {
-    const Vector6& d = a.displacement;
-    out += "  cap at the origin: X " + number(d[0]) + " " + L + ", Y " + number(d[1]) + " " + L +
-           ", Z " + number(d[2]) + " " + L + "; rotation X " + number(d[3]) + ", Y " +
-           number(d[4]) + ", Z " + number(d[5]) + " RAD\n";
-  }
-  if (reported(a)) {
-    const PileExtremes x = pileExtremesOf(a);
-    out += "  pile heads: compression " + atPile(x.compression, x.compressionGroup, F) +
-           ", tension " + atPile(x.tension, x.tensionGroup, F) + ", lateral shear " +
-           atPile(x.shear, x.shearGroup, F) + "\n";
-    if (x.momentGroup != 0) {
-      out += "  largest moment " + number(x.moment) + " " + F + "-" + L + " (pile " +
-             std::to_string(x.momentGroup) + ", " + number(x.momentDepth) + " " + L +
-             " below the head)\n";
-    }
-  }
-  if (reported(a) || !a.warnings.empty()) {
-    out += "  warnings: " + warningCounts(a.warnings) + "\n";
-  }
-}
-
-}  // namespace
 
 PileExtremes pileExtremesOf(const CollectedAnalysis& a) {
   PileExtremes x;

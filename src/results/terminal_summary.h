@@ -25,6 +25,14 @@ struct PileExtremes {
 /// cap is a pile in compression) and of its along-pile moments.
 PileExtremes pileExtremesOf(const CollectedAnalysis& a);
 
+/// Five significant digits; forces and moments of 100000 and more in whole units, as an
+/// engineer reads them, rather than with an exponent.
+std::string summaryNumber(double v);
+
+/// The count of `warnings` by kind with the piles they name: "bearing 2 (piles 1 4), other 1",
+/// or "none".
+std::string warningCounts(const std::vector<ResultWarning>& warnings);
+
 /// The summary of every load case and combination of the run (envelopes are left to the
 /// files), one short block each, and a closing line when some did not complete.
 std::string terminalSummary(const CollectedRun& run);
