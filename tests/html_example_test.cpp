@@ -95,5 +95,55 @@ TEST(HtmlExample, NoHtmlLeavesThePageOut) {
   EXPECT_TRUE(fs::exists(dir.file("rock.json")));
 }
 
+// `tavro report` rebuilds, from the results file alone, the very page the run wrote: the
+// drawings of the group included, which the file must carry for it.
+TEST(HtmlExample, ReportRebuildsTheRunsPageFromItsResultsFile) {
+  for (const char* name : {"pile_group_3d", "pier_footing_3d", "abutment_2d", "flexible_cap_3d"}) {
+    testing::TempDir dir;
+    testing::writeFile(dir.file(std::string(name) + ".inp"), example(name));
+    runTavro(dir.path(), std::string("run ") + name + ".inp --outdir . -q");
+    const std::string json = std::string(name) + ".json";
+    ASSERT_EQ(runTavro(dir.path(), "report " + json + " --output rebuilt.html"), 0) << name;
+    EXPECT_EQ(testing::readFile(dir.file("rebuilt.html")),
+              testing::readFile(dir.file(std::string(name) + ".html")))
+        << name;
+    fs::remove(dir.file(std::string(name) + ".html"));
+    ASSERT_EQ(runTavro(dir.path(), "report " + json), 0) << name;
+    EXPECT_EQ(testing::readFile(dir.file(std::string(name) + ".html")),
+              testing::readFile(dir.file("rebuilt.html")))
+        << name;
+  }
+}
+
+// What `tavro report` refuses, each with a file-problem status, a message naming the cause,
+// and no page written.
+TEST(HtmlExample, ReportRefusesWhatIsNoResultsFile) {
+  struct Case {
+    const char* what;
+    const char* text;  // written to run.json, when not null
+    const char* args;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a missing file", nullptr, "report gone.json", 9, "'gone.json' is not a file"},
+      {"not JSON", "PAGE 1 OF THE REPORT\n", "report run.json", 9, "cannot read 'run.json'"},
+      {"JSON of something else", "{\"title\": \"x\"}\n", "report run.json", 9,
+       "lacks \"formatVersion\""},
+      {"the page onto its own file", "{}\n", "report run.json --output ./run.json", 9,
+       "would overwrite its results file"},
+      {"no file named", nullptr, "report", 2, "no results file given"},
+      {"two files", nullptr, "report a.json b.json", 2, "one results file at a time"},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir dir;
+    if (c.text != nullptr) testing::writeFile(dir.file("run.json"), c.text);
+    EXPECT_EQ(runTavro(dir.path(), c.args), c.status) << c.what;
+    EXPECT_NE(testing::readFile(dir.file("stderr.txt")).find(c.message), std::string::npos)
+        << c.what << ": " << testing::readFile(dir.file("stderr.txt"));
+    EXPECT_FALSE(fs::exists(dir.file("run.html"))) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace tavro

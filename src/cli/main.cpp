@@ -11,6 +11,7 @@
 #include "cli/check_command.h"
 #include "cli/exit_status.h"
 #include "cli/plate_command.h"
+#include "cli/report_command.h"
 #include "cli/run_command.h"
 #include "cli/usage.h"
 #include "engine/itavro.h"
@@ -88,11 +89,14 @@ struct CommandLine {
   bool runHelp = false;
   bool checkHelp = false;
   bool plateHelp = false;
+  bool reportHelp = false;
   std::vector<std::string> runInputs;
   std::vector<std::string> checkInputs;
   std::vector<std::string> plateDecks;
+  std::vector<std::string> reportFiles;
   std::string outputDir;
   std::string plateOutputDir;
+  std::string reportPage;
   std::string threads;
   bool quiet = false;
   bool noHtml = false;
@@ -152,11 +156,40 @@ int plateForm(const CLI::App& app, CLI::App* plate, const CommandLine& line) {
   return tavro::cli::plateCommand(line.plateDecks.front(), line.plateOutputDir);
 }
 
+// The parser of `tavro report RESULT.json [--output PAGE]`.
+CLI::App* describeReport(CLI::App& app, CommandLine& line) {
+  CLI::App* report = app.add_subcommand("report");
+  report->set_help_flag();
+  report->allow_extras();
+  report->add_flag("-h,--help", line.reportHelp);
+  report->add_option("results", line.reportFiles);
+  report->add_option("--output", line.reportPage);
+  return report;
+}
+
+// `tavro report RESULT.json [--output PAGE]` once parsed.
+int reportForm(const CLI::App& app, CLI::App* report, const CommandLine& line) {
+  if (line.reportHelp) {
+    std::fputs(tavro::cli::kReportUsage, stdout);
+    return 0;
+  }
+  std::vector<std::string> extras = report->remaining();
+  for (const std::string& arg : app.remaining()) extras.push_back(arg);
+  if (!extras.empty()) return usageError("report", leftOverProblem(extras.front(), false));
+  if (report->count("--output") > 0 && line.reportPage.empty()) {
+    return usageError("report", "--output needs a file name");
+  }
+  if (line.reportFiles.empty()) return usageError("report", "no results file given");
+  if (line.reportFiles.size() > 1) return usageError("report", "one results file at a time");
+  return tavro::cli::reportCommand(line.reportFiles.front(), line.reportPage);
+}
+
 // The parser's own complaint about a value that is missing, in the command's words.
 std::string parseProblem(const CLI::ParseError& e) {
   const std::string what = e.what();
   if (what.rfind("--outdir", 0) == 0) return "--outdir needs a directory";
   if (what.rfind("--threads", 0) == 0) return threadsProblem("");
+  if (what.rfind("--output", 0) == 0) return "--output needs a file name";
   return what;
 }
 
@@ -170,13 +203,15 @@ int main(int argc, char** argv) {
   CommandLine line;
   describe(app, run, check, line);
   CLI::App* plate = describePlate(app, line);
+  CLI::App* report = describeReport(app, line);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const std::string form = run->parsed()     ? "run"
                              : check->parsed() ? "check"
-                             : plate->parsed() ? "plate"
-                                               : "";
+                             : plate->parsed()  ? "plate"
+                             : report->parsed() ? "report"
+                                                : "";
     return usageError(form, parseProblem(e));
   }
   if (run->parsed()) {
@@ -215,6 +250,7 @@ int main(int argc, char** argv) {
     return tavro::cli::checkCommand(line.checkInputs.front());
   }
   if (plate->parsed()) return plateForm(app, plate, line);
+  if (report->parsed()) return reportForm(app, report, line);
   if (line.help) {
     std::fputs(tavro::cli::kMainUsage, stdout);
     return 0;

@@ -6,6 +6,7 @@ const char* const kMainUsage =
     "usage: tavro run INPUT [--outdir DIR] [--quiet] [--threads N] [--no-html]\n"
     "       tavro check INPUT\n"
     "       tavro plate DECK [--outdir DIR]\n"
+    "       tavro report RESULT.json [--output PAGE]\n"
     "       tavro            (in a directory that holds Names.dat)\n"
     "       tavro --help | --version | COMMAND --help\n"
     "\n"
@@ -18,6 +19,8 @@ const char* const kMainUsage =
     "  check   reads and validates INPUT without running an analysis\n"
     "  plate   solves the plate deck DECK of a flexible cap alone, without piles\n"
     "          (the .deck a flexible cap run writes, changed or not)\n"
+    "  report  writes again the page of a run's results (STEM.html) from its\n"
+    "          results file STEM.json, without running the analysis\n"
     "\n"
     "With no command, tavro runs the analysis that the control file Names.dat of the\n"
     "current directory describes, as a graphical front end does, and exits with the\n"
@@ -41,6 +44,8 @@ const char* const kMainUsage =
     "tavro plate exits likewise: 0 solved, 3 an increment failed below DTMIN, 5 a\n"
     "plate deck that fails its checks or cannot be solved (result code 108), 9 a\n"
     "file problem.\n"
+    "tavro report exits 0 when the page is written, 9 when the results file cannot be\n"
+    "read or is none, or the page cannot be written.\n"
     "\n"
     "Example:\n"
     "  tavro check examples/pier_footing_3d/pier_footing_3d.inp\n"
@@ -129,6 +134,24 @@ const char* const kPlateUsage =
     "Example:\n"
     "  tavro plate slab.deck --outdir plate\n"
     "  less plate/slab.lst\n";
+
+const char* const kReportUsage =
+    "usage: tavro report RESULT.json [--output PAGE]\n"
+    "\n"
+    "Writes the page of a run's results again from its results file, without running\n"
+    "the analysis: the page that tavro run writes as STEM.html beside STEM.json (also\n"
+    "after tavro run --no-html), by this version of tavro.\n"
+    "\n"
+    "  --output PAGE  write the page to PAGE instead of RESULT.html beside RESULT.json\n"
+    "  --help, -h     show this text\n"
+    "\n"
+    "Exit status: 0 the page is written, 2 command line, 9 RESULT.json cannot be read,\n"
+    "is not the results file of a tavro run (or of a newer tavro), or the page cannot\n"
+    "be written.\n"
+    "\n"
+    "Example:\n"
+    "  tavro run pier.inp --no-html\n"
+    "  tavro report pier.results/pier.json\n";
 
 const char* const kCheckUsage =
     "usage: tavro check INPUT\n"

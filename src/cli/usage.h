@@ -11,5 +11,7 @@ extern const char* const kRunUsage;
 extern const char* const kCheckUsage;
 /// `tavro plate --help`.
 extern const char* const kPlateUsage;
+/// `tavro report --help`.
+extern const char* const kReportUsage;
 
 }  // namespace tavro::cli

@@ -183,6 +183,30 @@ ordered_json curveJson(const CollectedRun& run, const CollectedCurve& c) {
   return o;
 }
 
+ordered_json triple(const std::array<double, 3>& v) {
+  return ordered_json::array({num(v[0]), num(v[1]), num(v[2])});
+}
+
+// The cap and the piles (the rows of a plane frame) as the input places them, for drawing the
+// group.
+ordered_json geometryJson(const CollectedGeometry& g) {
+  ordered_json piles = ordered_json::array();
+  for (std::size_t i = 0; i < g.piles.size(); ++i) {
+    const CollectedPileGeometry& p = g.piles[i];
+    piles.push_back({{"pile", i + 1},
+                     {"head", triple(p.head)},
+                     {"axis", triple(p.axis)},
+                     {"length", num(p.length)},
+                     {"ground", num(p.ground)},
+                     {"count", p.count}});
+  }
+  return {{"cap",
+           {{"length", num(g.capLength)},
+            {"width", num(g.capWidth)},
+            {"thickness", num(g.capThickness)}}},
+          {"piles", std::move(piles)}};
+}
+
 }  // namespace
 
 void writeResultsJson(const CollectedRun& run, std::ostream& out) {
@@ -207,6 +231,7 @@ void writeResultsJson(const CollectedRun& run, std::ostream& out) {
   ordered_json curves = ordered_json::array();
   for (const CollectedCurve& c : run.curves) curves.push_back(curveJson(run, c));
   o["curves"] = std::move(curves);
+  o["geometry"] = geometryJson(run.geometry);
   o["analyses"] = ordered_json::array();
   writeWithLastArray(out, o, run.analyses.size(), "",
                      [&](std::size_t i, const std::string& inner) {

@@ -285,6 +285,39 @@ CollectedCurve curveOf(const json& o, const std::string& where) {
   return c;
 }
 
+std::array<double, 3> tripleOf(const json& o, const std::string& where, const char* key) {
+  const std::string w = keyPath(where, key);
+  const json& v = member(o, where, key);
+  if (!v.is_array() || v.size() != 3) wrongType(w, v, "three values [X, Y, Z]");
+  return {valueOf(v[0], itemPath(w, 0)), valueOf(v[1], itemPath(w, 1)),
+          valueOf(v[2], itemPath(w, 2))};
+}
+
+CollectedGeometry geometryOf(const json& o, const std::string& where) {
+  objectAt(o, where);
+  CollectedGeometry g;
+  const std::string capWhere = keyPath(where, "cap");
+  const json& cap = objectAt(member(o, where, "cap"), capWhere);
+  g.capLength = value(cap, capWhere, "length");
+  g.capWidth = value(cap, capWhere, "width");
+  g.capThickness = value(cap, capWhere, "thickness");
+  const json& piles = arrayOf(o, where, "piles");
+  for (std::size_t i = 0; i < piles.size(); ++i) {
+    const std::string w = itemPath(keyPath(where, "piles"), i);
+    const json& p = objectAt(piles[i], w);
+    if (integer(p, w, "pile") != static_cast<int>(i) + 1) {
+      refuse(keyPath(w, "pile"), "is not " + std::to_string(i + 1) + ": piles go in order");
+    }
+    CollectedPileGeometry& out = g.piles.emplace_back();
+    out.head = tripleOf(p, w, "head");
+    out.axis = tripleOf(p, w, "axis");
+    out.length = value(p, w, "length");
+    out.ground = value(p, w, "ground");
+    out.count = integer(p, w, "count");
+  }
+  return g;
+}
+
 /// The facts of the run at the top of the document, once its analyses are out of it.
 void runFactsOf(const json& root, CollectedRun& run) {
   const std::string where;
@@ -308,6 +341,7 @@ void runFactsOf(const json& root, CollectedRun& run) {
   for (std::size_t i = 0; i < curves.size(); ++i) {
     run.curves.push_back(curveOf(curves[i], itemPath("curves", i)));
   }
+  run.geometry = geometryOf(member(root, where, "geometry"), "geometry");
   arrayOf(root, where, "analyses");  // taken out of the document while it was parsed
 }
 

@@ -85,6 +85,12 @@ CollectedRun everyKind() {
       {CurveKind::PY, 0, 0, 4, 1.25, {{0.0, 0.0}, {0.0064000003039836884, kNaN}}},
       {CurveKind::PY, 0, 0, 1, 0.0, {}},
   };
+  run.geometry.capLength = 4.5;
+  run.geometry.capWidth = 3.0;
+  run.geometry.capThickness = 1.2;
+  run.geometry.piles = {{{0.0, -1.5, 1.0}, {0.9805806756909202, 0.0, 0.19611613513818404}, 12.0,
+                         0.5, 1},
+                        {{0.25, 1.5, -1.0}, {1.0, 0.0, 0.0}, 12.0, kNaN, 3}};
   return run;
 }
 
@@ -125,6 +131,12 @@ TEST(ResultsJsonReader, ReadsBackEverythingItWrites) {
   EXPECT_EQ(run.curves[4].group, 4);
   EXPECT_EQ(run.curves[4].points[1][0], 0.0064000003039836884);
   EXPECT_TRUE(std::isnan(run.curves[4].points[1][1]));
+  EXPECT_EQ(run.geometry.capWidth, 3.0);
+  ASSERT_EQ(run.geometry.piles.size(), 2u);
+  EXPECT_EQ(run.geometry.piles[0].axis[2], 0.19611613513818404);
+  EXPECT_EQ(run.geometry.piles[1].head[0], 0.25);
+  EXPECT_TRUE(std::isnan(run.geometry.piles[1].ground));
+  EXPECT_EQ(run.geometry.piles[1].count, 3);
 }
 
 // A run the file could not have come from whole: a run without analyses or curves, and
@@ -244,6 +256,13 @@ TEST(ResultsJsonReader, RefusesDamagedDocumentsSayingWhatAndWhere) {
        "curves[1].points[0]: is a number where a pair [x, y] belongs"},
       {"a point value in quotes", "", set("/curves/1/points/0/1", "0"),
        "curves[1].points[0][1]: is a string where a number or null belongs"},
+      {"no geometry", "", erase("", "geometry"), "lacks \"geometry\""},
+      {"a pile head of two values", "", set("/geometry/piles/1/head", {1.0, 2.0}),
+       "geometry.piles[1].head: is an array where three values [X, Y, Z] belongs"},
+      {"piles out of order", "", set("/geometry/piles/1/pile", 3),
+       "geometry.piles[1].pile: is not 2: piles go in order"},
+      {"a cap without its width", "", erase("/geometry/cap", "width"),
+       "geometry.cap: lacks \"width\""},
   };
   for (const Case& c : cases) {
     std::string text = c.text;
