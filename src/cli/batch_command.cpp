@@ -81,7 +81,7 @@ class BatchProgress {
       case PoolEvent::Kind::kStarted: what = e.run->name + ": started"; break;
       case PoolEvent::Kind::kEnded:
         what = e.run->name + ": " + e.record->outcome +
-               (e.record->reason.empty() ? "" : " (" + e.record->reason + ")");
+               (e.record->reason.empty() ? "" : ": " + e.record->reason);
         break;
       case PoolEvent::Kind::kStopping:
         what = (e.run ? e.run->name + ": " : std::string("batch: ")) + e.why +
