@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "cli/exit_status.h"
+#include "test_support.h"
 
 namespace tavro::cli {
 namespace {
@@ -85,6 +86,37 @@ TEST(BatchOutcome, EveryWayARunEnds) {
     std::string outcome = "x", reason = "x";
     outcomeOfRunEnd(c.end, outcome, reason);
     EXPECT_EQ(outcome, c.outcome) << c.what;
+    EXPECT_EQ(reason, c.reason) << c.what;
+  }
+}
+
+// A run that ended with an error gets the line of its log that names the error, the message
+// under the class of the error, or the command's own problem; a run that ended well does not.
+TEST(BatchOutcome, ErrorsCarryTheLineOfTheLogThatTellsThem) {
+  struct Case {
+    const char* what;
+    int status;
+    std::string log;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"input error", 5,
+       "report:  a.out\ntavro: input data error (result code 103)\n  * ERROR READING INPUT DATA *\n"
+       "  /x/a.inp, line 6: expected a real for capThickness, found 'X'\nsummary: a.sum\n",
+       "input data error (exit status 5): /x/a.inp, line 6: expected a real for capThickness, "
+       "found 'X'"},
+      {"file problem", 9, "tavro run: the input data file 'a.inp' does not exist\n",
+       "file error (exit status 9): tavro run: the input data file 'a.inp' does not exist"},
+      {"nothing to tell", 1, "report:  a.out\n", "analysis error (exit status 1)"},
+      {"completed", 0, "  some line\n", ""},
+  };
+  testing::TempDir dir;
+  for (const Case& c : cases) {
+    RunEnd end = exitedWith(c.status);
+    end.log = dir.path() / "batch-run.log";
+    testing::writeFile(end.log.string(), c.log);
+    std::string outcome, reason;
+    outcomeOfRunEnd(end, outcome, reason);
     EXPECT_EQ(reason, c.reason) << c.what;
   }
 }
