@@ -5,7 +5,7 @@ namespace tavro::cli {
 const char* const kMainUsage =
     "usage: tavro run INPUT [--outdir DIR] [--quiet] [--threads N]\n"
     "       tavro check INPUT\n"
-    "       tavro batch INPUT... [--jobs N] [--outdir DIR] [--timeout SECONDS] [--force]\n"
+    "       tavro batch INPUT... [--jobs N] [--outdir DIR] [--timeout S] [--force]\n"
     "       tavro batch --template T.inp --table P.csv [--outdir DIR] [...]\n"
     "       tavro batch --collect DIR\n"
     "       tavro            (in a directory that holds Names.dat)\n"
@@ -122,9 +122,10 @@ const char* const kCheckUsage =
 namespace tavro::cli {
 
 const char* const kBatchUsage =
-    "usage: tavro batch INPUT... [--jobs N] [--outdir DIR] [--timeout SECONDS] [--force]\n"
-    "       tavro batch --template T.inp --table P.csv [--jobs N] [--outdir DIR] [...]\n"
-    "       tavro batch --collect DIR\n"
+    "usage: tavro batch INPUT... [--jobs N] [--outdir DIR] [--timeout SECONDS]\n"
+    "                   [--force] [--quiet]\n"
+    "       tavro batch --template T.inp --table P.csv [the same options]\n"
+    "       tavro batch --collect DIR [--quiet]\n"
     "\n"
     "Runs every INPUT (a file, or a folder: its own *.inp files, sorted by name) as a\n"
     "separate 'tavro run' process, N at a time. Each run's files go to DIR/STEM (DIR:\n"
@@ -171,7 +172,7 @@ const char* const kBatchUsage =
     "table, 9 a file problem.\n"
     "\n"
     "Example:\n"
-    "  tavro batch examples --jobs 2 --outdir runs\n"
+    "  tavro batch examples/*/*.inp --jobs 2 --outdir runs\n"
     "  tavro batch --template pier.inp --table soils.csv --outdir study\n";
 
 }  // namespace tavro::cli
