@@ -1,5 +1,6 @@
 #include "cli/batch_command.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -66,12 +67,19 @@ class BatchProgress {
   void operator()(const PoolEvent& e) {
     const std::string state = batchProgressText(e);
     if (terminal_) {
-      std::fprintf(stderr, "\r\033[Kbatch: %s", state.c_str());
+      // Cut to the terminal's width, so that the line is rewritten in place and never wraps.
+      std::string line = "batch: " + state;
+      winsize size{};
+      if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1 &&
+          line.size() >= size.ws_col) {
+        line.resize(size.ws_col - 1u);
+      }
+      std::fprintf(stderr, "\r\033[K%s", line.c_str());
       lineOpen_ = true;
       if (e.kind == PoolEvent::Kind::kEnded && e.record->outcome != batch::kOutcomeCompleted) {
-        std::fprintf(stderr, "\r\033[K%s: %s%s%s\nbatch: %s", e.run->name.c_str(),
+        std::fprintf(stderr, "\r\033[K%s: %s%s%s\n%s", e.run->name.c_str(),
                      e.record->outcome.c_str(), e.record->reason.empty() ? "" : ": ",
-                     e.record->reason.c_str(), state.c_str());
+                     e.record->reason.c_str(), line.c_str());
       }
       std::fflush(stderr);
       return;
