@@ -13,5 +13,7 @@ extern const char* const kCheckUsage;
 extern const char* const kPlateUsage;
 /// `tavro report --help`.
 extern const char* const kReportUsage;
+/// `tavro batch --help`.
+extern const char* const kBatchUsage;
 
 }  // namespace tavro::cli
