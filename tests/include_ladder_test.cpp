@@ -32,6 +32,7 @@ const std::vector<std::string> kLadder = {
     "driver",    // load cases and combinations
     "engine",    // the ITAVRO entry and the run sequence
     "results",   // the outputs for people, from the result collector's values
+    "batch",  // many runs: the pool, templates, clusters
     "cli",       // the tavro command
 };
 
