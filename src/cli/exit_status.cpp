@@ -33,6 +33,13 @@ ExitStatus exitStatusOfRun(ErrorCode code, bool someAnalysisIncomplete) {
   return exitStatusOf(code);
 }
 
+ExitStatus exitStatusOfBatch(int incompleteRuns, int failedRuns, bool batchStopped) {
+  if (batchStopped) return kExitStopped;
+  if (failedRuns > 0) return kExitAnalysisError;
+  if (incompleteRuns > 0) return kExitIncomplete;
+  return kExitCompleted;
+}
+
 const char* exitStatusName(ExitStatus status) {
   switch (status) {
     case kExitCompleted: return "analysis completed";

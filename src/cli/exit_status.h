@@ -28,6 +28,12 @@ ExitStatus exitStatusOf(ErrorCode code);
 /// a singular stiffness matrix) exits with kExitIncomplete.
 ExitStatus exitStatusOfRun(ErrorCode code, bool someAnalysisIncomplete);
 
+/// The exit status of `tavro batch` from the outcomes of its runs: kExitCompleted when every
+/// run completed, kExitIncomplete when every run ended but some analyses did not complete,
+/// kExitAnalysisError when some run failed (did not start, crashed, was killed, timed out or
+/// ended with an error), kExitStopped when the batch itself was stopped before its end.
+ExitStatus exitStatusOfBatch(int incompleteRuns, int failedRuns, bool batchStopped);
+
 /// A few words naming the class, for messages ("input data error").
 const char* exitStatusName(ExitStatus status);
 

@@ -69,6 +69,27 @@ TEST(CliExitStatus, RunWithAnalysesThatDidNotComplete) {
   }
 }
 
+// A batch: a failed run outweighs one that did not complete every analysis, and a stop of the
+// batch outweighs both.
+TEST(CliExitStatus, BatchFromTheOutcomesOfItsRuns) {
+  struct Case {
+    int incomplete;
+    int failed;
+    bool stopped;
+    ExitStatus expected;
+  };
+  const Case cases[] = {
+      {0, 0, false, kExitCompleted},     {2, 0, false, kExitIncomplete},
+      {0, 1, false, kExitAnalysisError}, {3, 1, false, kExitAnalysisError},
+      {0, 0, true, kExitStopped},        {1, 1, true, kExitStopped},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(exitStatusOfBatch(c.incomplete, c.failed, c.stopped), c.expected)
+        << c.incomplete << " incomplete, " << c.failed << " failed"
+        << (c.stopped ? ", stopped" : "");
+  }
+}
+
 TEST(CliExitStatus, ClassesHaveDistinctNumbersAndNames) {
   const ExitStatus all[] = {kExitCompleted,  kExitAnalysisError, kExitUsage,
                             kExitIncomplete, kExitStopped,       kExitInputError,

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/batch_command.h"
 #include "cli/check_command.h"
 #include "cli/exit_status.h"
 #include "cli/run_command.h"
@@ -130,6 +131,12 @@ std::string parseProblem(const CLI::ParseError& e) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return runNamesFile();
+  // The batch forms read their own options: many inputs, and runs started by the batch.
+  const std::string form = argv[1];
+  if (form == "batch" || form == "batch-task") {
+    const std::vector<std::string> rest(argv + 2, argv + argc);
+    return form == "batch" ? tavro::cli::batchMain(rest) : tavro::cli::batchTaskMain(rest);
+  }
   CLI::App app{"tavro"};
   CLI::App* run = nullptr;
   CLI::App* check = nullptr;

@@ -9,5 +9,7 @@ extern const char* const kMainUsage;
 extern const char* const kRunUsage;
 /// `tavro check --help`.
 extern const char* const kCheckUsage;
+/// `tavro batch --help`.
+extern const char* const kBatchUsage;
 
 }  // namespace tavro::cli

@@ -1,0 +1,440 @@
+#include "cli/batch_command.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include "batch/batch_inputs.h"
+#include "batch/batch_plan.h"
+#include "batch/batch_record.h"
+#include "batch/batch_tables.h"
+#include "batch/parametric.h"
+#include "cli/exit_status.h"
+#include "cli/progress.h"
+#include "cli/usage.h"
+
+namespace tavro::cli {
+namespace fs = std::filesystem;
+using batch::BatchPlan;
+using batch::BatchRecord;
+using batch::BatchRun;
+using batch::PoolEvent;
+using batch::RunEnd;
+
+namespace {
+
+// The time a run is given between its stop request and its kill.
+constexpr double kGraceSeconds = 5.0;
+
+std::string seconds(double s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g s", s);
+  return text;
+}
+
+std::string signalWords(int sig) {
+  const char* name = strsignal(sig);
+  return "signal " + std::to_string(sig) + (name ? std::string(" (") + name + ")" : "");
+}
+
+// A run whose results are complete already: its record says it ran to its end, its results
+// are there, and its input is the one it ran.
+bool completeAlready(const BatchRun& run) {
+  BatchRecord record;
+  std::string problem;
+  if (!batch::readBatchRecord(run.outdir / batch::kRecordFileName, record, problem)) return false;
+  if (record.outcome != batch::kOutcomeCompleted && record.outcome != batch::kOutcomeIncomplete) {
+    return false;
+  }
+  std::error_code ec;
+  if (!fs::is_regular_file(batch::resultsFileOf(run), ec)) return false;
+  return !record.inputHash.empty() && record.inputHash == batch::hashOfFile(run.input);
+}
+
+// The progress of the batch on stderr: on a terminal one line kept up to date; otherwise a
+// plain line per event (a run started, ended or asked to stop).
+class BatchProgress {
+ public:
+  explicit BatchProgress(bool terminal) : terminal_(terminal) {}
+
+  void operator()(const PoolEvent& e) {
+    const std::string state = batchProgressText(e);
+    if (terminal_) {
+      std::fprintf(stderr, "\r\033[Kbatch: %s", state.c_str());
+      lineOpen_ = true;
+      if (e.kind == PoolEvent::Kind::kEnded && e.record->outcome != batch::kOutcomeCompleted) {
+        std::fprintf(stderr, "\r\033[K%s: %s%s%s\nbatch: %s", e.run->name.c_str(),
+                     e.record->outcome.c_str(), e.record->reason.empty() ? "" : ": ",
+                     e.record->reason.c_str(), state.c_str());
+      }
+      std::fflush(stderr);
+      return;
+    }
+    std::string what;
+    switch (e.kind) {
+      case PoolEvent::Kind::kTick: return;
+      case PoolEvent::Kind::kStarted: what = e.run->name + ": started"; break;
+      case PoolEvent::Kind::kEnded:
+        what = e.run->name + ": " + e.record->outcome +
+               (e.record->reason.empty() ? "" : " (" + e.record->reason + ")");
+        break;
+      case PoolEvent::Kind::kStopping:
+        what = (e.run ? e.run->name + ": " : std::string("batch: ")) + e.why +
+               ", stop requested";
+        break;
+    }
+    std::fprintf(stderr, "[%s] %s -- %s\n", formatElapsed(e.elapsedSeconds).c_str(),
+                 what.c_str(), state.c_str());
+    std::fflush(stderr);
+  }
+
+  void finish() {
+    if (lineOpen_) std::fputc('\n', stderr);
+    lineOpen_ = false;
+    std::fflush(stderr);
+  }
+
+ private:
+  bool terminal_;
+  bool lineOpen_ = false;
+};
+
+int machineCores() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : static_cast<int>(n);
+}
+
+// The reason of a run that the interrupt of the batch kept from starting.
+std::string notStartedReason(int sig) {
+  return std::string("not run: the batch was stopped by ") +
+         (sig == SIGINT ? "Ctrl-C" : "SIGTERM");
+}
+
+int showTables(const fs::path& dir, const std::map<int, std::string>& reasons, bool quiet,
+               bool stopped, const char* command) {
+  batch::BatchTables tables;
+  std::string problem;
+  if (!batch::collectBatch(dir, reasons, tables, problem)) {
+    std::fprintf(stderr, "%s: %s\n", command, problem.c_str());
+    return kExitFiles;
+  }
+  if (!quiet) {
+    std::fputs(batch::batchTerminalTable(tables).c_str(), stdout);
+    std::printf("tables:  %s, %s\n", (dir / "batch.csv").c_str(), (dir / "batch.json").c_str());
+  }
+  return exitStatusOfBatch(tables.incomplete, tables.failed, stopped);
+}
+
+int usageError(const char* command, const std::string& problem) {
+  std::fprintf(stderr, "%s: %s\nRun 'tavro batch --help' for the options.\n", command,
+               problem.c_str());
+  return kExitUsage;
+}
+
+// A whole number from 1 to 1024, as --jobs takes it.
+bool parseJobs(const std::string& text, int& jobs) {
+  if (text.empty() || text.size() > 4) return false;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value < 1 || value > 1024) return false;
+  jobs = value;
+  return true;
+}
+
+// A number of seconds above zero, as --timeout takes it: digits with an optional fraction.
+bool parseSeconds(const std::string& text, double& seconds) {
+  if (text.empty() || text.size() > 12) return false;
+  int points = 0;
+  for (char c : text) {
+    if (c == '.') ++points;
+    else if (c < '0' || c > '9') return false;
+  }
+  if (points > 1 || text == ".") return false;
+  const double value = std::strtod(text.c_str(), nullptr);
+  if (!(value > 0)) return false;
+  seconds = value;
+  return true;
+}
+
+}  // namespace
+
+int batchMain(const std::vector<std::string>& args) {
+  constexpr const char* kCommand = "tavro batch";
+  BatchOptions options;
+  std::string collect;
+  bool collecting = false, help = false;
+  bool optionsEnd = false;
+  for (std::size_t k = 0; k < args.size(); ++k) {
+    std::string arg = args[k];
+    if (optionsEnd || arg.empty() || arg[0] != '-' || arg == "-") {
+      options.inputs.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnd = true;
+      continue;
+    }
+    std::string value;
+    bool hasValue = false;
+    const std::size_t equals = arg.find('=');
+    if (arg.rfind("--", 0) == 0 && equals != std::string::npos) {
+      value = arg.substr(equals + 1);
+      arg = arg.substr(0, equals);
+      hasValue = true;
+    }
+    // The option's value: after '=' or the next argument.
+    auto take = [&]() -> bool {
+      if (hasValue) return true;
+      if (k + 1 >= args.size()) return false;
+      value = args[++k];
+      return true;
+    };
+    if (arg == "-h" || arg == "--help") {
+      help = true;
+    } else if (arg == "--force") {
+      options.force = true;
+    } else if (arg == "-q" || arg == "--quiet") {
+      options.quiet = true;
+    } else if (arg == "-o" || arg == "--outdir") {
+      if (!take() || value.empty()) return usageError(kCommand, "--outdir needs a directory");
+      options.outputDir = value;
+    } else if (arg == "-j" || arg == "--jobs") {
+      if (!take() || !parseJobs(value, options.jobs)) {
+        return usageError(kCommand, "--jobs needs a whole number from 1 to 1024, not '" + value + "'");
+      }
+    } else if (arg == "--timeout") {
+      if (!take() || !parseSeconds(value, options.timeoutSeconds)) {
+        return usageError(kCommand, "--timeout needs a number of seconds above 0, not '" + value + "'");
+      }
+    } else if (arg == "--template") {
+      if (!take() || value.empty()) return usageError(kCommand, "--template needs a file");
+      options.templateFile = value;
+    } else if (arg == "--table") {
+      if (!take() || value.empty()) return usageError(kCommand, "--table needs a file");
+      options.tableFile = value;
+    } else if (arg == "--collect") {
+      if (!take() || value.empty()) return usageError(kCommand, "--collect needs a directory");
+      collect = value;
+      collecting = true;
+    } else {
+      return usageError(kCommand, "unknown option '" + args[k] + "'");
+    }
+  }
+  if (help) {
+    std::fputs(kBatchUsage, stdout);
+    return 0;
+  }
+  const bool parametric = !options.templateFile.empty() || !options.tableFile.empty();
+  if (collecting) {
+    if (!options.inputs.empty() || parametric) {
+      return usageError(kCommand, "--collect DIR takes no inputs, template or table");
+    }
+    return batchCollectCommand(collect, options.quiet);
+  }
+  if (parametric) {
+    if (options.templateFile.empty()) return usageError(kCommand, "--table needs --template");
+    if (options.tableFile.empty()) return usageError(kCommand, "--template needs --table");
+    if (!options.inputs.empty()) {
+      return usageError(kCommand, "inputs and --template do not go together: the template "
+                                  "makes the inputs");
+    }
+  } else if (options.inputs.empty()) {
+    return usageError(kCommand, "no input data file or folder given");
+  }
+  return batchCommand(options);
+}
+
+int batchTaskMain(const std::vector<std::string>& args) {
+  if (args.size() != 2) {
+    std::fputs("usage: tavro batch-task DIR INDEX\n", stderr);
+    return kExitUsage;
+  }
+  return batchTaskCommand(args[0], args[1]);
+}
+
+void outcomeOfRunEnd(const RunEnd& end, std::string& outcome, std::string& reason) {
+  outcome = batch::kOutcomeFailed;
+  reason.clear();
+  if (!end.started) {
+    reason = "not started: " + end.startProblem;
+    return;
+  }
+  // A run that ended on its own before a stop request took effect keeps its own outcome.
+  if (end.exited && end.exitStatus == kExitCompleted) {
+    outcome = batch::kOutcomeCompleted;
+    return;
+  }
+  if (end.exited && end.exitStatus == kExitIncomplete) {
+    outcome = batch::kOutcomeIncomplete;
+    reason = "some analyses did not complete";
+    return;
+  }
+  const std::string interrupt =
+      end.interruptSignal == SIGTERM ? "the batch received SIGTERM" : "the batch was stopped by Ctrl-C";
+  if (end.killedByPool) {
+    if (end.timedOut) {
+      reason = "timed out after " + seconds(end.timeoutSeconds) + ": killed " +
+               seconds(end.graceSeconds) + " after its stop request";
+    } else if (end.interrupted) {
+      reason = interrupt + ": killed";
+    } else {
+      reason = "killed by the batch";
+    }
+    return;
+  }
+  if (end.timedOut || end.interrupted) {
+    const std::string why =
+        end.timedOut ? "timed out after " + seconds(end.timeoutSeconds) : interrupt;
+    if (end.exited && end.exitStatus == kExitStopped) {
+      reason = why + ": stopped through its stop request";
+    } else if (end.exited) {
+      reason = why + ", then ended with exit status " + std::to_string(end.exitStatus) + " (" +
+               exitStatusName(static_cast<ExitStatus>(end.exitStatus)) + ")";
+    } else {
+      reason = why + ", then ended by " + signalWords(end.signal);
+    }
+    return;
+  }
+  if (!end.exited) {
+    const bool killed = end.signal == SIGKILL || end.signal == SIGTERM || end.signal == SIGINT;
+    reason = (killed ? "killed by " : "crashed: ") + signalWords(end.signal);
+    return;
+  }
+  if (end.exitStatus == 127) {
+    reason = "exit status 127: the command could not be started";
+    return;
+  }
+  if (end.exitStatus == kExitStopped) {
+    reason = "stopped by a request in its stop-request file (exit status 4)";
+    return;
+  }
+  reason = std::string(exitStatusName(static_cast<ExitStatus>(end.exitStatus))) +
+           " (exit status " + std::to_string(end.exitStatus) + ")";
+}
+
+std::string batchProgressText(const PoolEvent& e) {
+  std::string text = std::to_string(e.ended) + "/" + std::to_string(e.total) + " done, " +
+                     std::to_string(e.running) + " running, " + std::to_string(e.failed) +
+                     " failed, " + formatElapsed(e.elapsedSeconds);
+  const double share = e.total > 0 ? static_cast<double>(e.ended) / e.total : -1.0;
+  if (e.ended < e.total && e.ended > 0) {
+    const std::string left = shareText(share, e.elapsedSeconds);
+    const std::size_t about = left.find("about");
+    if (about != std::string::npos) text += ", " + left.substr(about);
+  }
+  return text;
+}
+
+int batchCommand(const BatchOptions& options) {
+  const fs::path dir =
+      fs::absolute(options.outputDir.empty() ? kDefaultBatchFolder : options.outputDir)
+          .lexically_normal();
+  BatchPlan plan;
+  std::vector<batch::MadeInput> made;
+  std::string problem;
+  const bool parametric = !options.templateFile.empty();
+  if (parametric) {
+    problem = batch::planParametric(options.templateFile, options.tableFile, dir, plan, made);
+  } else {
+    problem = batch::planInputs(options.inputs, dir, plan);
+  }
+  if (!problem.empty()) {
+    std::fprintf(stderr, "tavro batch: %s\n", problem.c_str());
+    return parametric ? kExitInputError : kExitUsage;
+  }
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) {
+    std::fprintf(stderr, "tavro batch: cannot create the folder '%s': %s\n", dir.c_str(),
+                 ec.message().c_str());
+    return kExitFiles;
+  }
+  problem = batch::writeMadeInputs(made);
+  if (problem.empty()) problem = batch::writeBatchPlan(plan, dir / batch::kPlanFileName);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "tavro batch: %s\n", problem.c_str());
+    return kExitFiles;
+  }
+
+  std::vector<const BatchRun*> toRun;
+  for (const BatchRun& run : plan.runs) {
+    if (!options.force && completeAlready(run)) continue;
+    toRun.push_back(&run);
+  }
+  const int skipped = static_cast<int>(plan.runs.size() - toRun.size());
+  if (skipped > 0 && !options.quiet) {
+    std::fprintf(stderr, "tavro batch: %d of %zu runs complete already, not run again (--force "
+                 "runs them)\n", skipped, plan.runs.size());
+  }
+
+  batch::PoolOptions pool;
+  pool.jobs = options.jobs > 0 ? options.jobs : machineCores();
+  pool.threadsPerRun = pool.jobs > 1 ? 1 : 0;
+  pool.timeoutSeconds = options.timeoutSeconds;
+  pool.graceSeconds = kGraceSeconds;
+  pool.skipped = skipped;
+  pool.outcomeOf = outcomeOfRunEnd;
+  BatchProgress progress(isatty(STDERR_FILENO) != 0);
+  if (!options.quiet) pool.onEvent = [&progress](const PoolEvent& e) { progress(e); };
+  batch::PoolResult result;
+  batch::runPool(toRun, pool, result);
+  progress.finish();
+
+  std::map<int, std::string> reasons;
+  for (int index : result.notStarted) reasons[index] = notStartedReason(result.interruptSignal);
+  const int status =
+      showTables(dir, reasons, options.quiet, result.interruptSignal != 0, "tavro batch");
+  if (result.interruptSignal != 0) {
+    std::fprintf(stderr, "tavro batch: stopped by %s; %zu runs not started\n",
+                 result.interruptSignal == SIGINT ? "Ctrl-C" : "SIGTERM",
+                 result.notStarted.size());
+  }
+  return status;
+}
+
+int batchTaskCommand(const std::string& dirText, const std::string& indexText) {
+  const fs::path dir = fs::absolute(dirText).lexically_normal();
+  BatchPlan plan;
+  std::string problem;
+  if (!batch::readBatchPlan(dir / batch::kPlanFileName, plan, problem)) {
+    std::fprintf(stderr, "tavro batch-task: %s\n", problem.c_str());
+    return kExitFiles;
+  }
+  int index = 0;
+  bool digits = !indexText.empty() && indexText.size() <= 9;
+  for (char c : indexText) digits = digits && c >= '0' && c <= '9';
+  if (digits) index = std::stoi(indexText);
+  if (index < 1 || index > static_cast<int>(plan.runs.size())) {
+    std::fprintf(stderr, "tavro batch-task: the index '%s' is not a run of the plan (1 to %zu)\n",
+                 indexText.c_str(), plan.runs.size());
+    return kExitUsage;
+  }
+  batch::PoolOptions pool;
+  pool.jobs = 1;
+  pool.threadsPerRun = 1;
+  pool.graceSeconds = kGraceSeconds;
+  pool.outcomeOf = outcomeOfRunEnd;
+  std::string outcome;
+  pool.onEvent = [&outcome](const PoolEvent& e) {
+    if (e.kind == PoolEvent::Kind::kEnded) outcome = e.record->outcome;
+  };
+  batch::PoolResult result;
+  batch::runPool({&plan.runs[static_cast<std::size_t>(index - 1)]}, pool, result);
+  return exitStatusOfBatch(outcome == batch::kOutcomeIncomplete ? 1 : 0,
+                           outcome == batch::kOutcomeFailed ? 1 : 0, result.interruptSignal != 0);
+}
+
+int batchCollectCommand(const std::string& dirText, bool quiet) {
+  const fs::path dir = fs::absolute(dirText).lexically_normal();
+  return showTables(dir, {}, quiet, false, "tavro batch");
+}
+
+}  // namespace tavro::cli
