@@ -57,7 +57,7 @@ bool writeSlurmJob(const fs::path& dir, const SlurmJob& job, std::string& proble
   nlohmann::ordered_json doc;
   doc["format"] = 1;
   doc["job_id"] = job.jobId;
-  doc["run_count"] = job.runCount;
+  doc["tasks"] = job.tasks;
   return writeText(dir / kSlurmJobFileName, doc.dump(2) + "\n", problem);
 }
 
@@ -70,12 +70,26 @@ bool readSlurmJob(const fs::path& dir, SlurmJob& job, std::string& problem) {
   }
   const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
   std::string id;
-  if (doc.is_object() && doc.value("format", 0) == 1 && doc.contains("job_id") &&
-      doc["job_id"].is_string() && doc.contains("run_count") &&
-      doc["run_count"].is_number_integer() && parseSbatchJobId(doc["job_id"].get<std::string>(), id) &&
-      id == doc["job_id"].get<std::string>() && doc["run_count"].get<int>() >= 1) {
+  const bool fields = doc.is_object() && doc.value("format", 0) == 1 &&
+                      doc.contains("job_id") && doc["job_id"].is_string() &&
+                      doc.contains("tasks") && doc["tasks"].is_array() && !doc["tasks"].empty();
+  bool tasksRead = fields;
+  std::vector<int> tasks;
+  if (fields) {
+    for (const nlohmann::json& t : doc["tasks"]) {
+      // Ascending whole numbers from 1, as the plan numbers its runs.
+      if (!t.is_number_integer() || t.get<long long>() < 1 || t.get<long long>() > 1000000 ||
+          (!tasks.empty() && t.get<int>() <= tasks.back())) {
+        tasksRead = false;
+        break;
+      }
+      tasks.push_back(t.get<int>());
+    }
+  }
+  if (tasksRead && parseSbatchJobId(doc["job_id"].get<std::string>(), id) &&
+      id == doc["job_id"].get<std::string>()) {
     job.jobId = id;
-    job.runCount = doc["run_count"].get<int>();
+    job.tasks = tasks;
     return true;
   }
   problem = file.string() + " is not the job file of a batch submitted to Slurm";
@@ -106,7 +120,7 @@ bool submitSlurmArray(const SlurmPrograms& programs, const fs::path& tavro,
     problem = "sbatch printed no job id: '" + result.output + "'";
     return false;
   }
-  return writeSlurmJob(submission.dir, SlurmJob{jobId, submission.runCount}, problem);
+  return writeSlurmJob(submission.dir, SlurmJob{jobId, submission.tasks}, problem);
 }
 
 namespace {
@@ -159,17 +173,17 @@ FollowOutcome followSlurmArray(const SlurmPrograms& programs, const SlurmJob& jo
       continue;
     }
     for (const auto& [task, state] : queued) lastSeen[task] = state;
-    const SlurmArrayCount count = countArrayTasks(queued, job.runCount);
+    const SlurmArrayCount count = countArrayTasks(queued, job.tasks);
     if (!sameCount(count, shown) && hooks.progress) hooks.progress(count);
     shown = count;
-    if (count.ended == job.runCount) break;
+    if (count.ended == static_cast<int>(job.tasks.size())) break;
   }
   const ProgramResult shownJob = runProgram(programs.scontrol, scontrolArguments(job.jobId));
   std::map<int, SlurmTaskState> final;
   if (shownJob.started && shownJob.exitStatus == 0) {
     final = parseScontrolTasks(shownJob.output, job.jobId);
   }
-  reasons = slurmReasons(final, lastSeen, job.runCount);
+  reasons = slurmReasons(final, lastSeen, job.tasks);
   return FollowOutcome::kEnded;
 }
 
@@ -180,6 +194,7 @@ std::map<int, std::string> slurmReasonsNow(const fs::path& scontrol, const Slurm
   const std::map<int, SlurmTaskState> known = parseScontrolTasks(shownJob.output, job.jobId);
   std::map<int, std::string> reasons;
   for (const auto& [task, state] : known) {
+    if (!std::binary_search(job.tasks.begin(), job.tasks.end(), task)) continue;
     // A task still queued or running has not ended: its run is not missing a record yet.
     reasons[task] = isFinalSlurmState(state.state) ? slurmReasonOf(state)
                                                    : "slurm: " + state.state + ", not ended yet";

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "batch/slurm_queue.h"
 #include "batch/slurm_script.h"
@@ -35,7 +36,7 @@ bool submitSlurmArray(const SlurmPrograms& programs, const std::filesystem::path
 /// The job of a submitted batch, as DIR/batch-slurm.json keeps it.
 struct SlurmJob {
   std::string jobId;
-  int runCount = 0;
+  std::vector<int> tasks;  // the array's task indices, ascending
 };
 
 /// Reads DIR/batch-slurm.json. False, with `problem`, when it is missing or not one.

@@ -79,7 +79,7 @@ TEST(SlurmBatch, SubmittingWritesTheScriptAndPassesEveryNameIntact) {
                    "\necho '4711;cluster-a'\n");
   SlurmSubmission s;
   s.dir = dir.path() / "study 'A' $HOME; `x`";
-  s.runCount = 8;
+  s.tasks = {1, 2, 3, 5, 8};
   s.maxParallel = 3;
   s.partition = "short; rm -rf /";
   fs::create_directories(s.dir);
@@ -94,7 +94,7 @@ TEST(SlurmBatch, SubmittingWritesTheScriptAndPassesEveryNameIntact) {
   SlurmJob job;
   ASSERT_TRUE(readSlurmJob(s.dir, job, problem)) << problem;
   EXPECT_EQ(job.jobId, "4711");
-  EXPECT_EQ(job.runCount, 8);
+  EXPECT_EQ(job.tasks, s.tasks);
 }
 
 TEST(SlurmBatch, ARefusedSubmissionSaysWhyAndLeavesNoJobFile) {
@@ -117,12 +117,12 @@ TEST(SlurmBatch, ARefusedSubmissionSaysWhyAndLeavesNoJobFile) {
     writeProgram(programs.sbatch, "#!/bin/sh\n" + c.sbatchBody + "\n");
     SlurmSubmission s;
     s.dir = dir.path() / "batch";
-    s.runCount = 2;
+    s.tasks = {1, 2};
     fs::create_directories(s.dir);
     // A job file of an earlier submission is not kept: it names another job.
     std::string jobId;
     std::string problem;
-    ASSERT_TRUE(writeSlurmJob(s.dir, SlurmJob{"1", 2}, problem));
+    ASSERT_TRUE(writeSlurmJob(s.dir, SlurmJob{"1", {1, 2}}, problem));
     EXPECT_FALSE(submitSlurmArray(programs, "/bin/tavro", s, jobId, problem));
     EXPECT_NE(problem.find(c.said), std::string::npos) << problem;
     EXPECT_FALSE(fs::exists(s.dir / kSlurmJobFileName));
@@ -135,11 +135,14 @@ TEST(SlurmBatch, AJobFileIsReadBackOrRefused) {
     bool ok;
   };
   const std::vector<Case> cases = {
-      {R"({"format": 1, "job_id": "12", "run_count": 3})", true},
-      {R"({"format": 2, "job_id": "12", "run_count": 3})", false},
-      {R"({"format": 1, "job_id": "12; rm -rf /", "run_count": 3})", false},
-      {R"({"format": 1, "job_id": 12, "run_count": 3})", false},
-      {R"({"format": 1, "job_id": "12", "run_count": 0})", false},
+      {R"({"format": 1, "job_id": "12", "tasks": [1, 2, 4]})", true},
+      {R"({"format": 2, "job_id": "12", "tasks": [1, 2, 4]})", false},
+      {R"({"format": 1, "job_id": "12; rm -rf /", "tasks": [1, 2, 4]})", false},
+      {R"({"format": 1, "job_id": 12, "tasks": [1, 2, 4]})", false},
+      {R"({"format": 1, "job_id": "12", "tasks": []})", false},
+      {R"({"format": 1, "job_id": "12", "tasks": [0, 1]})", false},
+      {R"({"format": 1, "job_id": "12", "tasks": [2, 1]})", false},
+      {R"({"format": 1, "job_id": "12", "tasks": [1, "2"]})", false},
       {R"({"format": 1, "job_id": "12"})", false},
       {"not json", false},
   };
@@ -151,7 +154,7 @@ TEST(SlurmBatch, AJobFileIsReadBackOrRefused) {
     EXPECT_EQ(readSlurmJob(dir.path(), job, problem), c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(job.jobId, "12");
-      EXPECT_EQ(job.runCount, 3);
+      EXPECT_EQ(job.tasks, (std::vector<int>{1, 2, 4}));
     } else {
       EXPECT_FALSE(problem.empty());
     }
@@ -229,7 +232,7 @@ TEST(SlurmBatch, FollowingCountsTheTasksUntilAllHaveEndedThenAsksTheirStates) {
   std::map<int, std::string> reasons;
   std::string problem;
   const FollowOutcome outcome =
-      followSlurmArray(fake.programs, SlurmJob{"40", 3}, quickHooks(notes), reasons, problem);
+      followSlurmArray(fake.programs, SlurmJob{"40", {1, 2, 3}}, quickHooks(notes), reasons, problem);
   EXPECT_EQ(outcome, FollowOutcome::kEnded) << problem;
   EXPECT_EQ(fake.squeueCalls(), 5);
   // One note per change of the counts (pending/running/ended).
@@ -246,7 +249,7 @@ TEST(SlurmBatch, AJobTheControllerHasForgottenHasEnded) {
   std::vector<std::string> notes;
   std::map<int, std::string> reasons;
   std::string problem;
-  EXPECT_EQ(followSlurmArray(fake.programs, SlurmJob{"40", 2}, quickHooks(notes), reasons, problem),
+  EXPECT_EQ(followSlurmArray(fake.programs, SlurmJob{"40", {1, 2}}, quickHooks(notes), reasons, problem),
             FollowOutcome::kEnded);
   EXPECT_EQ(reasons.size(), 2u);
   EXPECT_EQ(reasons[1], "slurm: the task is no longer known to Slurm");
@@ -267,7 +270,7 @@ TEST(SlurmBatch, FollowingGivesUpAfterFailuresInARowButNotAfterFewer) {
     std::vector<std::string> notes;
     std::map<int, std::string> reasons;
     std::string problem;
-    EXPECT_EQ(followSlurmArray(fake.programs, SlurmJob{"40", 1}, quickHooks(notes), reasons,
+    EXPECT_EQ(followSlurmArray(fake.programs, SlurmJob{"40", {1}}, quickHooks(notes), reasons,
                                problem),
               c.outcome)
         << c.failingCalls;
@@ -286,7 +289,7 @@ TEST(SlurmBatch, AStopRequestEndsTheFollowingAndLeavesTheTasks) {
   hooks.stopRequested = [&looks] { return ++looks > 3; };
   std::map<int, std::string> reasons;
   std::string problem;
-  EXPECT_EQ(followSlurmArray(fake.programs, SlurmJob{"40", 1}, hooks, reasons, problem),
+  EXPECT_EQ(followSlurmArray(fake.programs, SlurmJob{"40", {1}}, hooks, reasons, problem),
             FollowOutcome::kStopped);
   EXPECT_TRUE(reasons.empty());
   EXPECT_LT(fake.squeueCalls(), 50);
@@ -294,7 +297,7 @@ TEST(SlurmBatch, AStopRequestEndsTheFollowingAndLeavesTheTasks) {
 
 TEST(SlurmBatch, StatesForALaterCollectionComeFromScontrolWhileItKnowsThem) {
   FakeQueue fake;
-  SlurmJob job{"40", 3};
+  SlurmJob job{"40", {1, 2, 3}};
   EXPECT_TRUE(slurmReasonsNow(fake.programs.scontrol, job).empty());  // forgotten
   EXPECT_TRUE(slurmReasonsNow({}, job).empty());                      // no scontrol here
   fake.scontrolSays(scontrolRecord(1, "TIMEOUT", "0:15") + scontrolRecord(2, "RUNNING", "0:0"));

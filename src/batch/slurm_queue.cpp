@@ -177,9 +177,10 @@ std::string slurmReasonOf(const SlurmTaskState& task) {
   return words;
 }
 
-SlurmArrayCount countArrayTasks(const std::map<int, SlurmTaskState>& queued, int taskCount) {
+SlurmArrayCount countArrayTasks(const std::map<int, SlurmTaskState>& queued,
+                                const std::vector<int>& tasks) {
   SlurmArrayCount count;
-  for (int task = 1; task <= taskCount; ++task) {
+  for (int task : tasks) {
     const auto it = queued.find(task);
     if (it == queued.end() || isFinalSlurmState(it->second.state)) {
       ++count.ended;
@@ -198,9 +199,9 @@ bool saysJobUnknown(std::string_view errors) {
 
 std::map<int, std::string> slurmReasons(const std::map<int, SlurmTaskState>& final,
                                         const std::map<int, SlurmTaskState>& lastSeen,
-                                        int taskCount) {
+                                        const std::vector<int>& tasks) {
   std::map<int, std::string> reasons;
-  for (int task = 1; task <= taskCount; ++task) {
+  for (int task : tasks) {
     const auto done = final.find(task);
     if (done != final.end()) {
       reasons[task] = slurmReasonOf(done->second);

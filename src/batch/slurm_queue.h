@@ -50,19 +50,20 @@ struct SlurmArrayCount {
   int ended = 0;
 };
 
-/// The counts of tasks 1..taskCount, given what squeue listed (`queued`): a task that is not
+/// The counts of the array's `tasks`, given what squeue listed (`queued`): a task that is not
 /// listed, or is listed in a final state, has ended.
-SlurmArrayCount countArrayTasks(const std::map<int, SlurmTaskState>& queued, int taskCount);
+SlurmArrayCount countArrayTasks(const std::map<int, SlurmTaskState>& queued,
+                                const std::vector<int>& tasks);
 
 /// True when `errors` (what squeue or scontrol printed on standard error) says the job is not
 /// known to the controller: it ended long enough ago to be forgotten, or never was.
 bool saysJobUnknown(std::string_view errors);
 
-/// The reason of every task 1..taskCount that may have left no record, for the result table:
+/// The reason of every task of `tasks` that may have left no record, for the result table:
 /// Slurm's final state from `final` (scontrol), else the state last seen in the queue
 /// (`lastSeen`), else a note that Slurm no longer knows the task.
 std::map<int, std::string> slurmReasons(const std::map<int, SlurmTaskState>& final,
                                         const std::map<int, SlurmTaskState>& lastSeen,
-                                        int taskCount);
+                                        const std::vector<int>& tasks);
 
 }  // namespace tavro::batch

@@ -139,24 +139,25 @@ TEST(SlurmQueue, StatesAndReasonsInTheWordsOfTheTable) {
 TEST(SlurmQueue, TasksOutOfTheQueueOrInAFinalStateHaveEnded) {
   struct Case {
     std::map<int, SlurmTaskState> queued;
-    int taskCount;
+    std::vector<int> tasks;
     int pending, running, ended;
   };
   const auto s = [](const char* state) { return SlurmTaskState{state, "", 0, 0, false}; };
   const std::vector<Case> cases = {
-      {{}, 4, 0, 0, 4},
-      {{{1, s("PENDING")}, {2, s("PENDING")}, {3, s("PENDING")}, {4, s("PENDING")}}, 4, 4, 0, 0},
-      {{{2, s("RUNNING")}, {3, s("CONFIGURING")}, {4, s("PENDING")}}, 4, 1, 2, 1},
-      {{{1, s("COMPLETED")}, {2, s("COMPLETING")}}, 3, 0, 1, 2},
-      // A task outside 1..taskCount is not one of the batch's.
-      {{{9, s("RUNNING")}}, 2, 0, 0, 2},
+      {{}, {1, 2, 3, 4}, 0, 0, 4},
+      {{{1, s("PENDING")}, {2, s("PENDING")}, {3, s("PENDING")}, {4, s("PENDING")}},
+       {1, 2, 3, 4}, 4, 0, 0},
+      {{{2, s("RUNNING")}, {3, s("CONFIGURING")}, {4, s("PENDING")}}, {1, 2, 3, 4}, 1, 2, 1},
+      {{{1, s("COMPLETED")}, {2, s("COMPLETING")}}, {1, 2, 3}, 0, 1, 2},
+      // A task that is not one of the array's does not count.
+      {{{9, s("RUNNING")}, {4, s("PENDING")}}, {2, 4}, 1, 0, 1},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    const SlurmArrayCount n = countArrayTasks(cases[i].queued, cases[i].taskCount);
+    const SlurmArrayCount n = countArrayTasks(cases[i].queued, cases[i].tasks);
     EXPECT_EQ(n.pending, cases[i].pending) << i;
     EXPECT_EQ(n.running, cases[i].running) << i;
     EXPECT_EQ(n.ended, cases[i].ended) << i;
-    EXPECT_EQ(n.pending + n.running + n.ended, cases[i].taskCount) << i;
+    EXPECT_EQ(n.pending + n.running + n.ended, static_cast<int>(cases[i].tasks.size())) << i;
   }
 }
 
@@ -164,11 +165,12 @@ TEST(SlurmQueue, EveryTaskGetsAReasonFromTheBestWitness) {
   const auto s = [](const char* state, int exitStatus) {
     return SlurmTaskState{state, "", exitStatus, 0, true};
   };
-  // scontrol knows tasks 1 and 2; squeue last saw 2, 3 and 4; nobody knows task 5.
+  // scontrol knows tasks 1 and 2; squeue last saw 2, 3 and 4; nobody knows task 5; task 6
+  // is not one of the array's.
   const std::map<int, SlurmTaskState> final = {{1, s("COMPLETED", 0)}, {2, s("FAILED", 2)}};
   const std::map<int, SlurmTaskState> lastSeen = {
       {2, s("RUNNING", 0)}, {3, s("PENDING", 0)}, {4, s("TIMEOUT", 0)}};
-  const std::map<int, std::string> reasons = slurmReasons(final, lastSeen, 5);
+  const std::map<int, std::string> reasons = slurmReasons(final, lastSeen, {1, 2, 3, 4, 5});
   const std::map<int, std::string> expected = {
       {1, "slurm: COMPLETED"},
       {2, "slurm: FAILED, exit status 2"},

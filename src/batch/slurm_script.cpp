@@ -45,16 +45,30 @@ std::string slurmJobName(const fs::path& dir) {
   return name;
 }
 
-std::vector<std::string> sbatchArguments(const SlurmSubmission& submission) {
-  std::string array = "--array=1-";
-  array += std::to_string(submission.runCount);
-  if (submission.maxParallel > 0) {
-    array += '%';
-    array += std::to_string(submission.maxParallel);
+std::string arraySpec(const std::vector<int>& tasks, int maxParallel) {
+  std::string spec;
+  for (std::size_t i = 0; i < tasks.size();) {
+    std::size_t j = i;
+    while (j + 1 < tasks.size() && tasks[j + 1] == tasks[j] + 1) ++j;
+    if (!spec.empty()) spec += ',';
+    spec += std::to_string(tasks[i]);
+    if (j > i) {
+      spec += '-';
+      spec += std::to_string(tasks[j]);
+    }
+    i = j + 1;
   }
+  if (maxParallel > 0) {
+    spec += '%';
+    spec += std::to_string(maxParallel);
+  }
+  return spec;
+}
+
+std::vector<std::string> sbatchArguments(const SlurmSubmission& submission) {
   std::vector<std::string> args = {
       "--parsable",
-      array,
+      "--array=" + arraySpec(submission.tasks, submission.maxParallel),
       "--job-name=" + slurmJobName(submission.dir),
       "--chdir=" + submission.dir.native(),
       // Relative to --chdir, so that no character of the folder's name is read as one of
@@ -62,6 +76,9 @@ std::vector<std::string> sbatchArguments(const SlurmSubmission& submission) {
       std::string("--output=") + kSlurmLogFolder + "/%A_%a.out",
   };
   if (!submission.partition.empty()) args.push_back("--partition=" + submission.partition);
+  if (submission.timeLimitMinutes > 0) {
+    args.push_back("--time=" + std::to_string(submission.timeLimitMinutes));
+  }
   args.push_back((submission.dir / kSlurmScriptName).native());
   return args;
 }

@@ -25,17 +25,22 @@ inline constexpr char kSlurmJobFileName[] = "batch-slurm.json";
 /// What a submission asks of Slurm.
 struct SlurmSubmission {
   std::filesystem::path dir;  // the batch folder, absolute; also the tasks' working directory
-  int runCount = 0;           // array tasks 1..runCount
+  std::vector<int> tasks;     // the array's task indices: the plan's runs to run, ascending
   int maxParallel = 0;        // at most this many tasks at once; 0: as many as Slurm allows
+  int timeLimitMinutes = 0;   // each task's time limit; 0: the partition's
   std::string partition;      // empty: the cluster's default partition
 };
+
+/// The task indices `tasks` (ascending) as sbatch's --array value: runs of consecutive
+/// indices as ranges ("1-3,5,7-8"), then "%M" when `maxParallel` > 0.
+std::string arraySpec(const std::vector<int>& tasks, int maxParallel);
 
 /// A job name for the batch in `dir`: "tavro-" and the folder's name, with every character
 /// other than a letter, digit, '.', '_' or '-' written as '_', at most 64 characters.
 std::string slurmJobName(const std::filesystem::path& dir);
 
 /// The arguments of `sbatch` (without the program) that submit the array of `submission`,
-/// the job script DIR/batch.sbatch last. Each tasks's output goes to DIR/slurm-logs/.
+/// the job script DIR/batch.sbatch last. Each task's output goes to DIR/slurm-logs/.
 std::vector<std::string> sbatchArguments(const SlurmSubmission& submission);
 
 /// The job id in what `sbatch --parsable` printed ("ID" or "ID;CLUSTER" and a newline).

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "batch/slurm_process.h"
+#include "batch/slurm_queue.h"
 #include "test_support.h"
 
 namespace tavro::batch {
@@ -128,29 +129,52 @@ TEST(SlurmScript, SbatchArgumentsHoldEachNameAsOneArgument) {
     std::string dir;
     int runs;
     int maxParallel;
+    int minutes;
     std::string partition;
-    std::string array;  // the expected --array argument
   };
   const std::vector<Case> cases = {
-      {"/scratch/study", 8, 2, "", "--array=1-8%2"},
-      {"/scratch/study", 1, 0, "short", "--array=1-1"},
-      {"/scratch/a b/'q'/$HOME;`x`", 120, 10, "gpu; rm -rf /", "--array=1-120%10"},
-      {"/scratch/100%/%A_%a", 3, 0, "--wrap=x", "--array=1-3"},
+      {"/scratch/study", 8, 2, 0, ""},
+      {"/scratch/study", 1, 0, 5, "short"},
+      {"/scratch/a b/'q'/$HOME;`x`", 120, 10, 0, "gpu; rm -rf /"},
+      {"/scratch/100%/%A_%a", 3, 0, 0, "--wrap=x"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dir);
     SlurmSubmission s;
     s.dir = c.dir;
-    s.runCount = c.runs;
+    for (int i = 1; i <= c.runs; ++i) s.tasks.push_back(i);
     s.maxParallel = c.maxParallel;
+    s.timeLimitMinutes = c.minutes;
     s.partition = c.partition;
     const std::vector<std::string> args = sbatchArguments(s);
-    std::vector<std::string> expected = {"--parsable", c.array, "--job-name=" + slurmJobName(s.dir),
-                                         "--chdir=" + c.dir,
-                                         std::string("--output=") + kSlurmLogFolder + "/%A_%a.out"};
+    std::vector<std::string> expected = {
+        "--parsable", "--array=" + arraySpec(s.tasks, c.maxParallel),
+        "--job-name=" + slurmJobName(s.dir), "--chdir=" + c.dir,
+        std::string("--output=") + kSlurmLogFolder + "/%A_%a.out"};
     if (!c.partition.empty()) expected.push_back("--partition=" + c.partition);
+    if (c.minutes > 0) expected.push_back("--time=" + std::to_string(c.minutes));
     expected.push_back(c.dir + "/" + kSlurmScriptName);
     EXPECT_EQ(args, expected);
+  }
+}
+
+TEST(SlurmScript, TheArrayNamesEveryTaskOnceAsRanges) {
+  struct Case {
+    std::vector<int> tasks;
+    int maxParallel;
+    std::string spec;
+  };
+  const std::vector<Case> cases = {
+      {{1, 2, 3, 4, 5, 6, 7, 8}, 2, "1-8%2"},
+      {{1}, 0, "1"},
+      {{1, 2, 3, 5, 7, 8}, 0, "1-3,5,7-8"},
+      {{2, 4, 6}, 1, "2,4,6%1"},
+      {{9, 10}, 0, "9-10"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(arraySpec(c.tasks, c.maxParallel), c.spec) << c.spec;
+    // Read back by the parser of Slurm's task fields, the spec names the same tasks.
+    EXPECT_EQ(expandArrayTasks(arraySpec(c.tasks, c.maxParallel)), c.tasks) << c.spec;
   }
 }
 

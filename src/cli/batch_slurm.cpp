@@ -1,7 +1,6 @@
 #include "cli/batch_slurm.h"
 
-#include <CLI/CLI.hpp>
-
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,55 +13,85 @@ namespace tavro::cli {
 
 namespace fs = std::filesystem;
 
-void describeSlurmOptions(CLI::App& batch, SlurmBatchOptions& options) {
-  batch.add_flag("--slurm", options.slurm);
-  batch.add_option("--partition", options.partition);
-  batch.add_option("--max-parallel", options.maxParallel);
-  batch.add_flag("--wait", options.wait);
+const char* const kBatchSlurmUsage =
+    "\n"
+    "On a Slurm cluster (DIR and this tavro executable on a folder the nodes share):\n"
+    "  tavro batch INPUT... --slurm [--partition P] [--max-parallel M] [--wait]\n"
+    "  --slurm           plan the batch as above, write the job script\n"
+    "                    DIR/batch.sbatch and submit it with sbatch as a job array,\n"
+    "                    one 'tavro batch-task DIR INDEX' per run; prints the job id\n"
+    "  --partition P     the partition of the job (default: the cluster's)\n"
+    "  --max-parallel M  at most M array tasks at once (sbatch --array=...%M)\n"
+    "  --wait            follow the array with squeue until every task has ended,\n"
+    "                    then write the tables; a run that left no record shows\n"
+    "                    Slurm's state (slurm: TIMEOUT, ...). Ctrl-C stops following,\n"
+    "                    not the job. Without --wait: tavro batch --collect DIR\n"
+    "                    later\n"
+    "  --timeout SECONDS becomes each task's time limit, in whole minutes\n"
+    "Runs complete already are not submitted again (--force submits them).\n"
+    "Without sbatch on PATH the command exits with status 9 before writing anything.\n";
+
+bool isSlurmOption(const std::string& option) {
+  return option == "--slurm" || option == "--partition" || option == "--max-parallel" ||
+         option == "--wait";
 }
 
-void noteSlurmOptionsGiven(const CLI::App& batch, SlurmBatchOptions& options) {
-  options.partitionGiven = batch.count("--partition") > 0;
-  options.maxParallelGiven = batch.count("--max-parallel") > 0;
-}
-
-bool checkSlurmOptions(const SlurmBatchOptions& options, int& maxParallel, std::string& problem) {
-  maxParallel = 0;
-  if (!options.slurm) {
-    const char* stray = options.partitionGiven     ? "--partition"
-                        : options.maxParallelGiven ? "--max-parallel"
-                        : options.wait             ? "--wait"
-                                                   : nullptr;
-    if (stray == nullptr) return true;
-    problem = std::string(stray) + " is an option of a batch on a Slurm cluster: add --slurm";
-    return false;
-  }
-  if (options.partitionGiven && options.partition.empty()) {
-    problem = "--partition needs the name of a partition";
-    return false;
-  }
-  if (options.maxParallelGiven) {
-    const std::string& text = options.maxParallel;
-    const std::string range = "a whole number from 1 to " + std::to_string(kMaxParallelTasks);
-    int value = 0;
-    bool digits = !text.empty() && text.size() <= 6;
-    for (char c : text) {
-      if (c < '0' || c > '9') digits = false;
-      if (digits) value = value * 10 + (c - '0');
-    }
-    if (!digits || value < 1 || value > kMaxParallelTasks) {
-      problem = "--max-parallel needs " + range + ", not '" + text + "'";
+bool readSlurmOption(const std::string& option, const std::function<bool()>& take,
+                     const std::string& value, SlurmBatchOptions& options, std::string& problem) {
+  if (option == "--slurm") {
+    options.slurm = true;
+  } else if (option == "--wait") {
+    options.wait = true;
+  } else if (option == "--partition") {
+    if (!take() || value.empty()) {
+      problem = "--partition needs the name of a partition";
       return false;
     }
-    maxParallel = value;
+    options.partition = value;
+    options.partitionGiven = true;
+  } else if (option == "--max-parallel") {
+    const bool given = take();
+    int number = 0;
+    bool digits = given && !value.empty() && value.size() <= 6;
+    for (char c : given ? value : std::string()) {
+      if (c < '0' || c > '9') digits = false;
+      if (digits) number = number * 10 + (c - '0');
+    }
+    if (!digits || number < 1 || number > kMaxParallelTasks) {
+      problem = "--max-parallel needs a whole number from 1 to " +
+                std::to_string(kMaxParallelTasks) + ", not '" + (given ? value : "") + "'";
+      return false;
+    }
+    options.maxParallel = number;
+  } else {
+    problem = "unknown option '" + option + "'";
+    return false;
   }
   return true;
 }
 
-bool findSlurmForBatch(const SlurmBatchOptions& options, batch::SlurmPrograms& programs,
-                       std::string& problem) {
+bool checkSlurmOptions(const SlurmBatchOptions& options, bool jobsGiven, std::string& problem) {
+  if (!options.slurm) {
+    const char* stray = options.partitionGiven      ? "--partition"
+                        : options.maxParallel > 0 ? "--max-parallel"
+                        : options.wait            ? "--wait"
+                                                  : nullptr;
+    if (stray == nullptr) return true;
+    problem = std::string(stray) + " is an option of a batch on a Slurm cluster: add --slurm";
+    return false;
+  }
+  if (jobsGiven) {
+    problem = "--jobs is for a batch on this machine: on a cluster, --max-parallel M sets "
+              "the tasks at a time";
+    return false;
+  }
+  return true;
+}
+
+bool findSlurmForBatch(SlurmBatchOptions& options, std::string& problem) {
   const char* path = std::getenv("PATH");
-  return batch::findSlurmPrograms(path == nullptr ? "" : path, options.wait, programs, problem);
+  return batch::findSlurmPrograms(path == nullptr ? "" : path, options.wait, options.programs,
+                                  problem);
 }
 
 namespace {
@@ -108,8 +137,14 @@ bool thisExecutable(fs::path& tavro, std::string& problem) {
 
 }  // namespace
 
-int runSlurmBatch(const SlurmBatchOptions& options, const batch::SlurmPrograms& programs,
-                  const fs::path& dir, int runCount, int maxParallel, const CollectBatch& collect) {
+int runSlurmBatch(const SlurmBatchOptions& options, const fs::path& dir,
+                  const std::vector<int>& tasks, double timeoutSeconds,
+                  const CollectBatch& collect) {
+  if (tasks.empty()) {
+    std::printf("Every run of the batch is complete already: nothing submitted (--force "
+                "submits them again)\n");
+    return collect({});
+  }
   fs::path tavro;
   std::string problem;
   if (!thisExecutable(tavro, problem)) {
@@ -118,44 +153,47 @@ int runSlurmBatch(const SlurmBatchOptions& options, const batch::SlurmPrograms& 
   }
   batch::SlurmSubmission submission;
   submission.dir = dir;
-  submission.runCount = runCount;
-  submission.maxParallel = maxParallel;
+  submission.tasks = tasks;
+  submission.maxParallel = options.maxParallel;
   submission.partition = options.partition;
+  if (timeoutSeconds > 0) {
+    submission.timeLimitMinutes = static_cast<int>(std::ceil(timeoutSeconds / 60.0));
+  }
   std::string jobId;
-  if (!batch::submitSlurmArray(programs, tavro, submission, jobId, problem)) {
+  if (!batch::submitSlurmArray(options.programs, tavro, submission, jobId, problem)) {
     std::fprintf(stderr, "tavro batch: %s\n", problem.c_str());
     return kExitAnalysisError;
   }
-  std::printf("Slurm job %s: %d run%s, results in %s\n", jobId.c_str(), runCount,
-              runCount == 1 ? "" : "s", dir.c_str());
+  const int count = static_cast<int>(tasks.size());
+  std::printf("Slurm job %s: %d run%s, results in %s\n", jobId.c_str(), count,
+              count == 1 ? "" : "s", dir.c_str());
   std::fflush(stdout);
+  const std::string later = "tavro batch --collect " + batch::shellQuote(dir.native());
   if (!options.wait) {
-    std::printf("When the job has ended: tavro batch --collect %s\n",
-                batch::shellQuote(dir.native()).c_str());
+    std::printf("When the job has ended: %s\n", later.c_str());
     return kExitCompleted;
   }
 
   const FollowInterrupt interrupt;
   batch::FollowHooks hooks;
   hooks.stopRequested = [] { return gStopFollowing != 0; };
-  hooks.progress = [&jobId, runCount](const batch::SlurmArrayCount& n) {
+  hooks.progress = [&jobId, count](const batch::SlurmArrayCount& n) {
     std::fprintf(stderr, "tavro batch: Slurm job %s: %d of %d ended, %d running, %d pending\n",
-                 jobId.c_str(), n.ended, runCount, n.running, n.pending);
+                 jobId.c_str(), n.ended, count, n.running, n.pending);
   };
   std::map<int, std::string> reasons;
-  const batch::FollowOutcome outcome =
-      batch::followSlurmArray(programs, batch::SlurmJob{jobId, runCount}, hooks, reasons, problem);
-  const std::string later = "tavro batch --collect " + batch::shellQuote(dir.native());
+  const batch::FollowOutcome outcome = batch::followSlurmArray(
+      options.programs, batch::SlurmJob{jobId, tasks}, hooks, reasons, problem);
   if (outcome == batch::FollowOutcome::kStopped) {
     std::fprintf(stderr,
-                 "\ntavro batch: stopped following Slurm job %s; its tasks go on. Collect the "
-                 "results when it has ended with: %s (or cancel it with: scancel %s)\n",
+                 "\ntavro batch: stopped following Slurm job %s; its tasks go on. When it has "
+                 "ended: %s (or cancel it: scancel %s)\n",
                  jobId.c_str(), later.c_str(), jobId.c_str());
     return kExitStopped;
   }
   if (outcome == batch::FollowOutcome::kFailed) {
-    std::fprintf(stderr, "tavro batch: %s\nCollect the results when the job has ended with: %s\n",
-                 problem.c_str(), later.c_str());
+    std::fprintf(stderr, "tavro batch: %s\nWhen the job has ended: %s\n", problem.c_str(),
+                 later.c_str());
     return kExitAnalysisError;
   }
   return collect(reasons);
