@@ -104,7 +104,8 @@ std::string readCsvTable(const std::string& text, CsvTable& table) {
   for (std::size_t k = 1; k < records.size(); ++k) {
     const CsvRecord& r = records[k];
     if (r.fields.size() != t.header.size()) {
-      return at(r.line) + std::to_string(r.fields.size()) + " fields where the header has " +
+      return at(r.line) + std::to_string(r.fields.size()) +
+             (r.fields.size() == 1 ? " field" : " fields") + " where the header has " +
              std::to_string(t.header.size());
     }
     t.rows.push_back(r);
