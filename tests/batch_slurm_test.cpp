@@ -222,8 +222,12 @@ TEST(BatchSlurm, WithoutWaitingTheJobIdIsPrintedAndTheTablesCollectedLater) {
   FakeSlurm slurm(dir.path() / "slurm");
   const std::string path = slurm.bin.string() + ":" + kSystemPath;
   const fs::path out = dir.path() / "out";
-  ProgramResult r = tavro(dir.path(), path, {"batch", inputs.string(), "-o", out.string(), "--slurm"});
+  ProgramResult r = tavro(dir.path(), path, {"batch", inputs.string(), "-o", out.string(),
+                                             "--slurm", "--timeout", "61"});
   EXPECT_EQ(r.exitStatus, cli::kExitCompleted) << r.errors;
+  // The time limit goes to Slurm in whole minutes, rounded up.
+  const std::vector<std::string> args = slurm.sbatchArgs();
+  EXPECT_TRUE(std::find(args.begin(), args.end(), "--time=2") != args.end());
   EXPECT_TRUE(holds(r.output, "Slurm job 77: 1 run,")) << r.output;
   EXPECT_TRUE(holds(r.output, "tavro batch --collect")) << r.output;
   EXPECT_FALSE(fs::exists(out / "batch.csv"));
