@@ -2,10 +2,14 @@
 # cluster_start DIR writes a configuration for this machine under DIR, starts munged, slurmctld
 # and slurmd as background processes of this shell, and exports SLURM_CONF for the client
 # commands. cluster_stop stops those processes by their ids; cluster_start installs it as the
-# EXIT trap, so the daemons go away on success, failure and interruption alike.
+# EXIT trap, so the daemons go away on success, failure and interruption alike, and then calls
+# cluster_after_stop, which a script may define to clean up after itself. The controller and
+# the node listen on the loopback address, so the host's name need not resolve.
 
 cluster_pids=()
 cluster_dir=
+
+cluster_after_stop() { :; }
 
 cluster_install() {
   local missing=() p
@@ -67,7 +71,7 @@ cluster_wait_idle() {
 
 cluster_start() {
   cluster_dir=$1
-  trap 'cluster_stop' EXIT
+  trap 'cluster_stop; cluster_after_stop' EXIT
   trap 'exit 130' INT TERM
   local host cpus ctld_port d_port
   host=$(hostname -s)
@@ -88,7 +92,7 @@ cluster_start() {
   d_port=$(cluster_free_port)
   cat > "$cluster_dir/slurm.conf" <<CONF
 ClusterName=tavrotest
-SlurmctldHost=$host
+SlurmctldHost=$host(127.0.0.1)
 SlurmUser=root
 SlurmdUser=root
 SlurmctldPort=$ctld_port
@@ -117,7 +121,7 @@ ReturnToService=2
 MinJobAge=300
 SlurmctldTimeout=30
 SlurmdTimeout=30
-NodeName=$host CPUs=$cpus State=UNKNOWN
+NodeName=$host NodeAddr=127.0.0.1 CPUs=$cpus State=UNKNOWN
 PartitionName=batch Nodes=$host Default=YES MaxTime=INFINITE State=UP
 CONF
   export SLURM_CONF="$cluster_dir/slurm.conf"

@@ -19,9 +19,8 @@ fail() { echo "roundtrip: FAIL: $*" >&2; exit 1; }
 
 cluster_install
 work=$(mktemp -d)
-cleanup() { cluster_stop; rm -rf "$work"; }
+cluster_after_stop() { rm -rf "$work"; }
 cluster_start "$work/cluster"
-trap cleanup EXIT
 
 # --- the inputs: five examples and three variants of the pile group example on other soils.
 inputs="$work/inputs"

@@ -5,8 +5,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/cluster.sh"
 cluster_install
 work=$(mktemp -d)
+cluster_after_stop() { rm -rf "$work"; }
 cluster_start "$work/cluster"
-trap 'cluster_stop; rm -rf "$work"' EXIT
 cat > "$work/task.sh" <<'S'
 #!/bin/sh
 echo "task $SLURM_ARRAY_TASK_ID" > "$OUT/task-$SLURM_ARRAY_TASK_ID.txt"
