@@ -2,12 +2,18 @@
 // that runs the job script once per array task as a node would (SLURM_ARRAY_TASK_ID set, in
 // the folder --chdir names), a squeue whose queue is empty and an scontrol that reports the
 // tasks' states. The real cluster is the business of tests/slurm/roundtrip.sh.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "batch/csv_table.h"
@@ -236,6 +242,52 @@ TEST(BatchSlurm, WithoutWaitingTheJobIdIsPrintedAndTheTablesCollectedLater) {
   const auto rows = rowsWithoutTimes(out);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_TRUE(std::find(rows[1].begin(), rows[1].end(), "completed") != rows[1].end());
+}
+
+TEST(BatchSlurm, CtrlCStopsTheFollowingAndLeavesTheJob) {
+  testing::TempDir dir;
+  const fs::path inputs = dir.path() / "inputs";
+  fs::create_directories(inputs);
+  fs::copy_file(example("rock_socket_3d"), inputs / "rock_socket_3d.inp");
+  FakeSlurm slurm(dir.path() / "slurm");
+  slurm.skip("1\n");
+  // The task stays in the queue for as long as anyone asks.
+  writeProgram(slurm.bin / "squeue", "#!/bin/sh\necho '1|RUNNING|None'\n");
+  const fs::path out = dir.path() / "out";
+  const std::string searchPath = "PATH=" + slurm.bin.string() + ":" + kSystemPath;
+  const std::string stderrFile = (dir.path() / "stderr.txt").string();
+  const std::vector<std::string> argv = {tavroBinary(), "batch", inputs.string(), "-o",
+                                         out.string(), "--slurm", "--wait"};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> words;
+    for (const std::string& w : argv) words.push_back(const_cast<char*>(w.c_str()));
+    words.push_back(nullptr);
+    const int err = ::open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (err < 0 || null < 0) _exit(127);
+    ::dup2(err, STDERR_FILENO);
+    ::dup2(null, STDOUT_FILENO);
+    ::putenv(const_cast<char*>(searchPath.c_str()));
+    ::execv(argv[0].c_str(), words.data());
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  // Once the job is submitted and followed, an interrupt as Ctrl-C sends it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!holds(testing::readFile(stderrFile), "1 running") &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ::kill(pid, SIGINT);
+  int raw = 0;
+  ::waitpid(pid, &raw, 0);
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), cli::kExitStopped);
+  const std::string said = testing::readFile(stderrFile);
+  EXPECT_TRUE(holds(said, "stopped following Slurm job 77")) << said;
+  EXPECT_TRUE(holds(said, "scancel 77")) << said;
+  EXPECT_FALSE(fs::exists(out / "batch.csv"));
 }
 
 TEST(BatchSlurm, WithoutSlurmsProgramsNothingIsWritten) {
