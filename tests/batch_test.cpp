@@ -207,7 +207,7 @@ TEST_F(BatchCommand, FailingAndTimedOutRunsAreRecordedAndTheBatchGoesOn) {
   };
   const Expected expected[] = {
       {"a_good", "completed", "0", ""},
-      {"b_bad", "failed", "5", "input data error (exit status 5)"},
+      {"b_bad", "failed", "5", "b_bad.inp, line 6: expected a real for capThickness, found 'X'"},
       {"c_long", "failed", "4", "timed out after 1 s: stopped through its stop request"},
   };
   for (std::size_t k = 0; k < 3; ++k) {
@@ -225,6 +225,7 @@ TEST_F(BatchCommand, FailingAndTimedOutRunsAreRecordedAndTheBatchGoesOn) {
     EXPECT_EQ(record.value("outcome", ""), e.outcome) << e.name;
     EXPECT_TRUE(fs::exists(file(std::string("out/") + e.name + "/batch-run.log")));
   }
+  EXPECT_EQ(t.cell(1, "reason").rfind("input data error (exit status 5): /", 0), 0u);
   // The timed-out run stopped cleanly: its report ends with the stop message, and its
   // stop-request file is set back for a later run of the same files.
   EXPECT_TRUE(holds(testing::readFile(file("out/c_long/c_long.out")), "STOPPED BY USER"));

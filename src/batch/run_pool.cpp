@@ -157,6 +157,7 @@ class Pool {
     r.started = Clock::now();
     r.end.timeoutSeconds = options_.timeoutSeconds;
     r.end.graceSeconds = options_.graceSeconds;
+    r.end.log = run.outdir / kRunLogFileName;
     std::error_code ec;
     fs::create_directories(run.outdir, ec);
     if (ec) {

@@ -28,6 +28,7 @@ struct RunEnd {
   double timeoutSeconds = 0;  // the limit in force
   double graceSeconds = 0;    // the grace in force
   double seconds = 0;         // wall time
+  std::filesystem::path log;  // the file that holds the run's stdout and stderr
 };
 
 /// The outcome and reason that a run's end gives its record.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <thread>
 
@@ -81,7 +82,7 @@ class BatchProgress {
       case PoolEvent::Kind::kStarted: what = e.run->name + ": started"; break;
       case PoolEvent::Kind::kEnded:
         what = e.run->name + ": " + e.record->outcome +
-               (e.record->reason.empty() ? "" : " (" + e.record->reason + ")");
+               (e.record->reason.empty() ? "" : ": " + e.record->reason);
         break;
       case PoolEvent::Kind::kStopping:
         what = (e.run ? e.run->name + ": " : std::string("batch: ")) + e.why +
@@ -128,6 +129,22 @@ int showTables(const fs::path& dir, const std::map<int, std::string>& reasons, b
     std::printf("tables:  %s, %s\n", (dir / "batch.csv").c_str(), (dir / "batch.json").c_str());
   }
   return exitStatusOfBatch(tables.incomplete, tables.failed, stopped);
+}
+
+// The line of a run's log that tells its error best: the last one of the message under the
+// error's class ("  FILE, line 6: expected a real ..."), or a problem the command found before
+// the run ("tavro run: ..."). Empty when there is none.
+std::string errorDetailOf(const fs::path& log) {
+  constexpr std::size_t kLongest = 300;
+  std::ifstream in(log, std::ios::binary);
+  std::string line, detail;
+  while (std::getline(in, line)) {
+    if (line.rfind("  ", 0) == 0 || line.rfind("tavro run: ", 0) == 0) detail = line;
+  }
+  const std::size_t first = detail.find_first_not_of(' ');
+  detail = first == std::string::npos ? std::string() : detail.substr(first);
+  if (detail.size() > kLongest) detail = detail.substr(0, kLongest) + "...";
+  return detail;
 }
 
 int usageError(const char* command, const std::string& problem) {
@@ -333,6 +350,8 @@ void outcomeOfRunEnd(const RunEnd& end, std::string& outcome, std::string& reaso
   }
   reason = std::string(exitStatusName(static_cast<ExitStatus>(end.exitStatus))) +
            " (exit status " + std::to_string(end.exitStatus) + ")";
+  const std::string detail = end.log.empty() ? std::string() : errorDetailOf(end.log);
+  if (!detail.empty()) reason += ": " + detail;
 }
 
 std::string batchProgressText(const PoolEvent& e) {

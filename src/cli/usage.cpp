@@ -40,6 +40,7 @@ const char* const kMainUsage =
     "  9  a file problem: the input cannot be read, the output directory cannot be\n"
     "     written, a file of the run cannot be opened or written (result codes 101,\n"
     "     102, 109)\n"
+    "tavro batch has statuses of its own: tavro batch --help.\n"
     "\n"
     "Example:\n"
     "  tavro check examples/pier_footing_3d/pier_footing_3d.inp\n"
