@@ -3,7 +3,9 @@
 # quote, '$', ';' and backticks in their names) run once by the local pool and once as a Slurm
 # job array through `tavro batch --slurm --wait` on a single-node cluster started for the test.
 # Every result file must be the same, byte for byte, the date and time lines aside, and so must
-# the result table. A run whose record is lost is then collected with Slurm's state.
+# the result table. Then: a run whose record is lost is collected with Slurm's state, a task
+# that cannot start its run shows Slurm's state in the table of --wait, and a job that sbatch
+# refuses gets sbatch's message.
 #
 #   tests/slurm/roundtrip.sh build/tavro
 #
@@ -107,4 +109,39 @@ rm "$work/on slurm/$lost/batch-record.json"
 grep -q 'slurm: COMPLETED' "$work/on slurm/batch.csv" ||
   fail "the run without a record does not show Slurm's state"
 echo "roundtrip: a run without a record shows Slurm's state"
+# --- a task that could not start its run, so left no record: with --wait, the table shows
+# the state Slurm gives the task. The batch is submitted from a copy of the executable while
+# the node is drained; the copy is removed before the node takes the task.
+host=$(hostname -s)
+mkdir -p "$work/tool" "$work/on failure"
+cp "$tavro" "$work/tool/tavro"
+scontrol update nodename="$host" state=drain reason=roundtrip
+(cd "$work/on failure" && exec "$work/tool/tavro" batch "$inputs/rock_socket_3d.inp" --outdir . \
+  --slurm --wait) >"$work/failure.txt" 2>&1 &
+follower=$!
+job=
+for _ in $(seq 1 150); do
+  job=$(sed -n 's/^Slurm job \([0-9]*\): .*/\1/p' "$work/failure.txt")
+  [ -n "$job" ] && break
+  sleep 0.2
+done
+rm "$work/tool/tavro"
+scontrol update nodename="$host" state=resume
+[ -n "$job" ] || fail "the batch from the copy was not submitted"
+failure_status=0
+wait "$follower" || failure_status=$?
+cat "$work/failure.txt"
+[ "$failure_status" -eq 1 ] || fail "a task that failed: exit status $failure_status, 1 expected"
+grep -q '^1,rock_socket_3d,.*,failed,"*slurm: FAILED, exit status 127' "$work/on failure/batch.csv" ||
+  fail "the task that failed does not show Slurm's state"
+echo "roundtrip: a task that failed shows Slurm's state"
+
+# --- a job that sbatch refuses: its message, exit status 1.
+refused_status=0
+(cd "$work" && "$tavro" batch "$inputs" --outdir "$work/on refusal" --slurm --partition nope) \
+  >"$work/refused.txt" 2>&1 || refused_status=$?
+[ "$refused_status" -eq 1 ] || fail "a refused job: exit status $refused_status, 1 expected"
+grep -q 'the job was not submitted: sbatch: .*nope' "$work/refused.txt" ||
+  fail "a refused job: sbatch's message not shown"
+echo "roundtrip: a refused job shows sbatch's message"
 echo "roundtrip: passed"
