@@ -367,11 +367,9 @@ std::string batchProgressText(const PoolEvent& e) {
   return text;
 }
 
-int batchCommand(const BatchOptions& options) {
-  const fs::path dir =
-      fs::absolute(options.outputDir.empty() ? kDefaultBatchFolder : options.outputDir)
-          .lexically_normal();
-  BatchPlan plan;
+int prepareBatch(const BatchOptions& options, fs::path& dir, BatchPlan& plan) {
+  dir = fs::absolute(options.outputDir.empty() ? kDefaultBatchFolder : options.outputDir)
+            .lexically_normal();
   std::vector<batch::MadeInput> made;
   std::string problem;
   const bool parametric = !options.templateFile.empty();
@@ -397,6 +395,14 @@ int batchCommand(const BatchOptions& options) {
     std::fprintf(stderr, "tavro batch: %s\n", problem.c_str());
     return kExitFiles;
   }
+  return kExitCompleted;
+}
+
+int batchCommand(const BatchOptions& options) {
+  fs::path dir;
+  BatchPlan plan;
+  const int prepared = prepareBatch(options, dir, plan);
+  if (prepared != kExitCompleted) return prepared;
 
   std::vector<const BatchRun*> toRun;
   for (const BatchRun& run : plan.runs) {

@@ -4,6 +4,7 @@
 // folder's plan as its own process.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,13 @@ int batchMain(const std::vector<std::string>& args);
 /// `tavro batch-task DIR INDEX` (ARGS after the word batch-task). Returns the exit status.
 int batchTaskMain(const std::vector<std::string>& args);
 
-/// Plans the batch, writes DIR/batch-runs.json (and the inputs of a parametric study), runs
+/// Plans the batch of `options` (its inputs, or the template and the table), makes the inputs
+/// of a parametric study and writes DIR/batch-runs.json, before anything runs. Returns
+/// kExitCompleted with the absolute batch folder in `dir` and the plan, or the exit status of
+/// the problem, which it tells on stderr.
+int prepareBatch(const BatchOptions& options, std::filesystem::path& dir, batch::BatchPlan& plan);
+
+/// Plans the batch (prepareBatch), writes DIR/batch-runs.json (and the inputs of a parametric study), runs
 /// every run that is not complete already in the pool, writes DIR/batch.csv and
 /// DIR/batch.json and shows the table. Returns the exit status (exit_status.h).
 int batchCommand(const BatchOptions& options);
