@@ -339,10 +339,12 @@ TEST(BatchSlurm, ClusterOptionsOutOfPlaceAreUsageErrors) {
       {{"--slurm", "--max-parallel=100001"}, "--max-parallel needs a whole number"},
       {{"--slurm", "--max-parallel"}, "--max-parallel needs a whole number"},
       {{"--slurm", "--partition="}, "--partition needs the name of a partition"},
+      {{"--collect", "out", "--slurm"}, "--collect DIR takes no --slurm"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options.front() + " " + c.options.back());
-    std::vector<std::string> args = {"batch", input.string(), "-o", out.string()};
+    std::vector<std::string> args = {"batch"};
+    if (c.options.front() != "--collect") args = {"batch", input.string(), "-o", out.string()};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const ProgramResult r = tavro(dir.path(), slurm.bin.string() + ":" + kSystemPath, args);
     EXPECT_EQ(r.exitStatus, cli::kExitUsage);

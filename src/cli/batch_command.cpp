@@ -261,8 +261,12 @@ int batchMain(const std::vector<std::string>& args) {
   }
   const bool parametric = !options.templateFile.empty() || !options.tableFile.empty();
   if (collecting) {
-    if (!options.inputs.empty() || parametric || options.cluster.slurm) {
+    if (!options.inputs.empty() || parametric) {
       return usageError(kCommand, "--collect DIR takes no inputs, template or table");
+    }
+    if (options.cluster.slurm) {
+      return usageError(kCommand, "--collect DIR takes no --slurm: it asks Slurm about a batch "
+                                  "submitted to it by itself");
     }
     return batchCollectCommand(collect, options.quiet);
   }
