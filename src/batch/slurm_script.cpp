@@ -45,30 +45,30 @@ std::string slurmJobName(const fs::path& dir) {
   return name;
 }
 
-std::string arraySpec(const std::vector<int>& tasks, int maxParallel) {
-  std::string spec;
+std::string arrayField(const std::vector<int>& tasks, int maxParallel) {
+  std::string field;
   for (std::size_t i = 0; i < tasks.size();) {
     std::size_t j = i;
     while (j + 1 < tasks.size() && tasks[j + 1] == tasks[j] + 1) ++j;
-    if (!spec.empty()) spec += ',';
-    spec += std::to_string(tasks[i]);
+    if (!field.empty()) field += ',';
+    field += std::to_string(tasks[i]);
     if (j > i) {
-      spec += '-';
-      spec += std::to_string(tasks[j]);
+      field += '-';
+      field += std::to_string(tasks[j]);
     }
     i = j + 1;
   }
   if (maxParallel > 0) {
-    spec += '%';
-    spec += std::to_string(maxParallel);
+    field += '%';
+    field += std::to_string(maxParallel);
   }
-  return spec;
+  return field;
 }
 
 std::vector<std::string> sbatchArguments(const SlurmSubmission& submission) {
   std::vector<std::string> args = {
       "--parsable",
-      "--array=" + arraySpec(submission.tasks, submission.maxParallel),
+      "--array=" + arrayField(submission.tasks, submission.maxParallel),
       "--job-name=" + slurmJobName(submission.dir),
       "--chdir=" + submission.dir.native(),
       // Relative to --chdir, so that no character of the folder's name is read as one of

@@ -33,7 +33,7 @@ struct SlurmSubmission {
 
 /// The task indices `tasks` (ascending) as sbatch's --array value: runs of consecutive
 /// indices as ranges ("1-3,5,7-8"), then "%M" when `maxParallel` > 0.
-std::string arraySpec(const std::vector<int>& tasks, int maxParallel);
+std::string arrayField(const std::vector<int>& tasks, int maxParallel);
 
 /// A job name for the batch in `dir`: "tavro-" and the folder's name, with every character
 /// other than a letter, digit, '.', '_' or '-' written as '_', at most 64 characters.

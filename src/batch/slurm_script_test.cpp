@@ -148,7 +148,7 @@ TEST(SlurmScript, SbatchArgumentsHoldEachNameAsOneArgument) {
     s.partition = c.partition;
     const std::vector<std::string> args = sbatchArguments(s);
     std::vector<std::string> expected = {
-        "--parsable", "--array=" + arraySpec(s.tasks, c.maxParallel),
+        "--parsable", "--array=" + arrayField(s.tasks, c.maxParallel),
         "--job-name=" + slurmJobName(s.dir), "--chdir=" + c.dir,
         std::string("--output=") + kSlurmLogFolder + "/%A_%a.out"};
     if (!c.partition.empty()) expected.push_back("--partition=" + c.partition);
@@ -162,7 +162,7 @@ TEST(SlurmScript, TheArrayNamesEveryTaskOnceAsRanges) {
   struct Case {
     std::vector<int> tasks;
     int maxParallel;
-    std::string spec;
+    std::string field;
   };
   const std::vector<Case> cases = {
       {{1, 2, 3, 4, 5, 6, 7, 8}, 2, "1-8%2"},
@@ -172,9 +172,9 @@ TEST(SlurmScript, TheArrayNamesEveryTaskOnceAsRanges) {
       {{9, 10}, 0, "9-10"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(arraySpec(c.tasks, c.maxParallel), c.spec) << c.spec;
-    // Read back by the parser of Slurm's task fields, the spec names the same tasks.
-    EXPECT_EQ(expandArrayTasks(arraySpec(c.tasks, c.maxParallel)), c.tasks) << c.spec;
+    EXPECT_EQ(arrayField(c.tasks, c.maxParallel), c.field) << c.field;
+    // Read back by the parser of Slurm's task fields, the field names the same tasks.
+    EXPECT_EQ(expandArrayTasks(arrayField(c.tasks, c.maxParallel)), c.tasks) << c.field;
   }
 }
 
