@@ -43,9 +43,45 @@ std::string goodInput() {
 // The cap thickness is not a number: an input data error (result code 103).
 std::string badInput() { return replaced(goodInput(), "240.0 144.0 48.0\n", "240.0 144.0 X\n"); }
 
-// An input that runs for seconds: the stiffness estimation of the example of that name.
-fs::path longInput() {
-  return fs::path(TAVRO_SOURCE_DIR) / "examples" / "cap_stiffness_3d" / "cap_stiffness_3d.inp";
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1) {
+    lines.push_back(text.substr(from, at - from));
+  }
+  return lines;
+}
+
+// An input that runs for many seconds: the pile group example with its first load case made
+// 99 times over (100 load cases, the capacity) and its combination 100 times.
+std::string longInput() {
+  const std::vector<std::string> lines = linesOf(goodInput());
+  // Lines 9 to 19 are load case 1, 20 to 31 load case 2, 32 the combinations' heading,
+  // 33 their counts, 34 to 43 the combination.
+  EXPECT_EQ(lines[7], "2 0 2 5 0");
+  EXPECT_EQ(lines[31], "C2 - LOAD COMBINATIONS");
+  EXPECT_EQ(lines[43].rfind("C3 -", 0), 0u);
+  std::string text;
+  auto add = [&text, &lines](std::size_t first, std::size_t last, int times) {
+    for (int k = 0; k < times; ++k) {
+      for (std::size_t i = first; i <= last; ++i) text += lines[i - 1] + "\n";
+    }
+  };
+  add(1, 7, 1);
+  text += "100 0 2 5 0\n";
+  add(9, 31, 1);
+  add(9, 19, 98);
+  add(32, 32, 1);
+  text += "100 0 0 0 0\n";
+  add(34, 43, 100);
+  add(44, lines.size(), 1);
+  return text;
+}
+
+// An input of a fraction of a second at most: the plane abutment example.
+std::string quickInput() {
+  return testing::readFile(
+      (fs::path(TAVRO_SOURCE_DIR) / "examples" / "abutment_2d" / "abutment_2d.inp").string());
 }
 
 struct Outcome {
@@ -189,11 +225,11 @@ class BatchCommand : public ::testing::Test {
 // records each with its reason, and exits 1 because runs failed.
 TEST_F(BatchCommand, FailingAndTimedOutRunsAreRecordedAndTheBatchGoesOn) {
   fs::create_directory(file("in"));
-  testing::writeFile(file("in/a_good.inp"), goodInput());
+  testing::writeFile(file("in/a_good.inp"), quickInput());
   testing::writeFile(file("in/b_bad.inp"), badInput());
-  fs::copy_file(longInput(), file("in/c_long.inp"));
+  testing::writeFile(file("in/c_long.inp"), longInput());
   testing::writeFile(file("in/notes.txt"), "not an input\n");
-  const Outcome o = run({"batch", "in", "--jobs", "3", "--timeout", "1", "--outdir", "out"});
+  const Outcome o = run({"batch", "in", "--jobs", "3", "--timeout", "2", "--outdir", "out"});
   ASSERT_TRUE(o.exited);
   EXPECT_EQ(o.status, cli::kExitAnalysisError) << o.err;
 
@@ -208,7 +244,7 @@ TEST_F(BatchCommand, FailingAndTimedOutRunsAreRecordedAndTheBatchGoesOn) {
   const Expected expected[] = {
       {"a_good", "completed", "0", ""},
       {"b_bad", "failed", "5", "b_bad.inp, line 6: expected a real for capThickness, found 'X'"},
-      {"c_long", "failed", "4", "timed out after 1 s: stopped through its stop request"},
+      {"c_long", "failed", "4", "timed out after 2 s: stopped through its stop request"},
   };
   for (std::size_t k = 0; k < 3; ++k) {
     const Expected& e = expected[k];
@@ -274,7 +310,7 @@ TEST_F(BatchCommand, FailingAndTimedOutRunsAreRecordedAndTheBatchGoesOn) {
   EXPECT_EQ(whole["runs"][2]["exit_status"], 4);
   // The short table on the terminal: a line per run and the counts.
   EXPECT_TRUE(holds(o.out, "3 runs: 1 completed, 0 incomplete, 2 failed")) << o.out;
-  EXPECT_TRUE(holds(o.out, "timed out after 1 s")) << o.out;
+  EXPECT_TRUE(holds(o.out, "timed out after 2 s")) << o.out;
   // The progress on a stderr that is not a terminal: a plain line per event.
   EXPECT_TRUE(holds(o.err, "c_long: time limit reached, stop requested")) << o.err;
   EXPECT_TRUE(holds(o.err, "3/3 done, 0 running, 2 failed")) << o.err;
@@ -284,7 +320,7 @@ TEST_F(BatchCommand, FailingAndTimedOutRunsAreRecordedAndTheBatchGoesOn) {
 // them, leaves no process behind and exits with the stopped status.
 TEST_F(BatchCommand, InterruptStopsEveryRunAndLeavesNoProcess) {
   fs::create_directory(file("in"));
-  for (const char* name : {"a", "b", "c"}) fs::copy_file(longInput(), file(std::string("in/") + name + ".inp"));
+  for (const char* name : {"a", "b", "c"}) testing::writeFile(file(std::string("in/") + name + ".inp"), longInput());
   Command batchRun({"batch", "in", "--jobs", "2", "--outdir", "out"}, dir.path(), logs.path());
   // Both runs of the first pair under way: their progress files are written.
   std::set<pid_t> children;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 
 #include "batch/batch_json.h"
 
@@ -128,8 +129,31 @@ ordered_json extremeJson(const std::optional<RunExtreme>& e, bool withPile, bool
 
 }  // namespace
 
+namespace {
+
+// The values along the piles are most of a run's results and none of the figures: they are
+// dropped while the text is parsed, which keeps the time and memory of a big group small.
+bool dropAlongPile(int, json::parse_event_t event, json& parsed) {
+  return !(event == json::parse_event_t::key && parsed == "alongPile");
+}
+
+bool figuresOf(const json& whole, RunFigures& figures);
+
+}  // namespace
+
 bool readRunFigures(const std::string& text, RunFigures& figures) {
-  const json whole = json::parse(text, nullptr, false);
+  return figuresOf(json::parse(text, dropAlongPile, false), figures);
+}
+
+bool readRunFiguresFile(const fs::path& file, RunFigures& figures) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  return figuresOf(json::parse(in, dropAlongPile, false), figures);
+}
+
+namespace {
+
+bool figuresOf(const json& whole, RunFigures& figures) {
   if (whole.is_discarded() || !whole.is_object()) return false;
   RunFigures f;
   if (whole.contains("units") && whole["units"].is_object()) {
@@ -152,6 +176,8 @@ bool readRunFigures(const std::string& text, RunFigures& figures) {
   figures = f;
   return true;
 }
+
+}  // namespace
 
 bool gatherBatch(const fs::path& dir, const std::map<int, std::string>& reasonsOfMissing,
                  BatchTables& tables, std::string& problem) {
@@ -176,10 +202,9 @@ bool gatherBatch(const fs::path& dir, const std::map<int, std::string>& reasonsO
                    : why == "no record"           ? std::string(kNoRecordReason)
                                                   : why;
     }
-    std::string results;
     RunFigures figures;
     const fs::path file = run.outdir / (run.input.stem().string() + ".json");
-    if (readWholeFile(file, results) && readRunFigures(results, figures)) row.figures = figures;
+    if (readRunFiguresFile(file, figures)) row.figures = figures;
     if (row.outcome == kOutcomeCompleted) ++t.completed;
     if (row.outcome == kOutcomeIncomplete) ++t.incomplete;
     if (row.outcome == kOutcomeFailed) ++t.failed;

@@ -58,6 +58,8 @@ struct BatchTables {
 
 /// Reads the figures of a run from the text of its STEM.json; false when it is not such JSON.
 bool readRunFigures(const std::string& json, RunFigures& figures);
+/// The same from the file itself, read as it is parsed.
+bool readRunFiguresFile(const std::filesystem::path& file, RunFigures& figures);
 
 /// The rows of the plan in `dir`: each run's record, or, for a run without one, outcome
 /// "failed" with the reason `reasonsOfMissing` gives for its index, else kNoRecordReason; and
