@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A throwaway single-node Slurm cluster for tests, sourced by the scripts beside it.
 # cluster_start DIR writes a configuration for this machine under DIR, starts munged, slurmctld
 # and slurmd as background processes of this shell, and exports SLURM_CONF for the client

@@ -60,7 +60,9 @@ slurm_status=0
 cat "$work/slurm.txt"
 [ "$local_status" -eq "$slurm_status" ] ||
   fail "exit status $slurm_status on Slurm, $local_status locally"
-[ ! -e "$work/injected" ] && [ ! -e "$work/on slurm/injected" ] || fail "a name ran as a command"
+for at in "$work" "$work/on local" "$work/on slurm"; do
+  if [ -e "$at/injected" ]; then fail "a name ran as a command"; fi
+done
 grep -q '^Slurm job [0-9]*: 8 runs' "$work/slurm.txt" || fail "no job id printed"
 [ "$(ls "$work/on slurm/slurm-logs" | wc -l)" -eq 8 ] || fail "eight task logs expected"
 
@@ -103,8 +105,7 @@ diff "$work/table.local" "$work/table.slurm" >&2 || fail "batch.csv differs"
 echo "roundtrip: batch.csv the same"
 
 # --- a run that left no record: collected later, it shows the state Slurm gives its task.
-lost=$(cd "$work/on slurm" && ls -d rock_socket_3d)
-rm "$work/on slurm/$lost/batch-record.json"
+rm "$work/on slurm/rock_socket_3d/batch-record.json"
 "$tavro" batch --collect "$work/on slurm" --quiet || true
 grep -q 'slurm: COMPLETED' "$work/on slurm/batch.csv" ||
   fail "the run without a record does not show Slurm's state"
