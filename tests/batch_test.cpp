@@ -34,14 +34,14 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
-// A small input whose analyses complete in a fraction of a second: the pile group example.
-std::string goodInput() {
+// The pile group example: six piles, two load cases and a combination.
+std::string pileGroupExample() {
   return testing::readFile(
       (fs::path(TAVRO_SOURCE_DIR) / "examples" / "pile_group_3d" / "pile_group_3d.inp").string());
 }
 
 // The cap thickness is not a number: an input data error (result code 103).
-std::string badInput() { return replaced(goodInput(), "240.0 144.0 48.0\n", "240.0 144.0 X\n"); }
+std::string badInput() { return replaced(pileGroupExample(), "240.0 144.0 48.0\n", "240.0 144.0 X\n"); }
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -55,7 +55,7 @@ std::vector<std::string> linesOf(const std::string& text) {
 // An input that runs for many seconds: the pile group example with its first load case made
 // 99 times over (100 load cases, the capacity) and its combination 100 times.
 std::string longInput() {
-  const std::vector<std::string> lines = linesOf(goodInput());
+  const std::vector<std::string> lines = linesOf(pileGroupExample());
   // Lines 9 to 19 are load case 1, 20 to 31 load case 2, 32 the combinations' heading,
   // 33 their counts, 34 to 43 the combination.
   EXPECT_EQ(lines[7], "2 0 2 5 0");
@@ -357,8 +357,8 @@ TEST_F(BatchCommand, InterruptStopsEveryRunAndLeavesNoProcess) {
 // a changed input runs again, and --force runs every one again.
 TEST_F(BatchCommand, RerunSkipsCompleteRunsUnlessChangedOrForced) {
   fs::create_directory(file("in"));
-  testing::writeFile(file("in/p.inp"), goodInput());
-  testing::writeFile(file("in/q.inp"), goodInput());
+  testing::writeFile(file("in/p.inp"), quickInput());
+  testing::writeFile(file("in/q.inp"), quickInput());
   testing::writeFile(file("in/r.inp"), badInput());
   const std::vector<std::string> args = {"batch", "in", "--outdir", "out", "--jobs", "2"};
   ASSERT_EQ(run(args).status, cli::kExitAnalysisError);
@@ -378,7 +378,7 @@ TEST_F(BatchCommand, RerunSkipsCompleteRunsUnlessChangedOrForced) {
   const Step steps[] = {
       {"unchanged", [] {}, false, false, false, true},
       {"q's input changed",
-       [this] { testing::writeFile(file("in/q.inp"), replaced(goodInput(), "DEAD PLUS LIVE, SERVICE", "DEAD PLUS LIVE, SERVICE 2")); },
+       [this] { testing::writeFile(file("in/q.inp"), replaced(quickInput(), "EARTH PRESSURE AND SUPERSTRUCTURE", "EARTH PRESSURE AND SUPERSTRUCTURE 2")); },
        false, false, true, true},
       {"p's results removed", [this] { fs::remove(file("out/p/p.json")); }, false, true, false, true},
       {"forced", [] {}, true, true, true, true},
@@ -405,8 +405,10 @@ TEST_F(BatchCommand, RerunSkipsCompleteRunsUnlessChangedOrForced) {
 // The template of the parametric tests: the title and the cap thickness come from the table;
 // a brace of the title itself is written doubled.
 std::string templateText() {
-  return replaced(replaced(goodInput(), "WHARF DOLPHIN - SIX PILES, 20 X 12 X 4 FT CAP, SOFT CLAY OVER SAND (LB, IN)\n", "PILE {{A}} {title}\n"),
-                  "240.0 144.0 48.0\n", "240.0 144.0 { thickness }\n");
+  return replaced(replaced(quickInput(),
+                           "BRIDGE ABUTMENT ON TWO ROWS OF HP 14X73 PILES - PLANE FRAME (LB, IN)\n",
+                           "PILE {{A}} {title}\n"),
+                  "144.0 360.0 36.0\n", "144.0 360.0 { thickness }\n");
 }
 
 // The files that the commands hidden in the names and values would make: "pwned1" to
@@ -435,7 +437,7 @@ TEST_F(BatchCommand, TemplateValuesAndFileNamesAreDataNeverCode) {
   const Outcome o = run({"batch", "--template", templ, "--table", params, "--outdir", "out"});
   ASSERT_EQ(o.status, cli::kExitCompleted) << o.err;
   EXPECT_EQ(testing::readLines(file("out/1/1.inp")).front(), "PILE {A} " + hostile);
-  EXPECT_EQ(testing::readLines(file("out/2/2.inp"))[5], "240.0 144.0 48.0");
+  EXPECT_EQ(testing::readLines(file("out/2/2.inp"))[5], "144.0 360.0 48.0");
   EXPECT_EQ(readJson("out/1/1.json").value("title", ""), "PILE {A} " + hostile);
   EXPECT_TRUE(filesMadeByCode(dir.path()).empty());
   const Table t = table("out/batch.csv");
@@ -448,7 +450,7 @@ TEST_F(BatchCommand, TemplateValuesAndFileNamesAreDataNeverCode) {
 
   // The same names as input files of a batch of files.
   const std::string input = folder + "/a b $(touch pwned6);`x` 'q\".inp";
-  testing::writeFile(file(input), goodInput());
+  testing::writeFile(file(input), quickInput());
   const Outcome files = run({"batch", input, "--outdir", "out2"});
   ASSERT_EQ(files.status, cli::kExitCompleted) << files.err;
   const std::string stem = "a b $(touch pwned6);`x` 'q\"";
@@ -483,7 +485,7 @@ TEST_F(BatchCommand, TemplateErrorsNameTheLineBeforeAnythingRuns) {
   };
   const std::string good = templateText();
   const Case cases[] = {
-      {"placeholder without a column", replaced(good, "DEAD PLUS LIVE, SERVICE", "{load}"),
+      {"placeholder without a column", replaced(good, "EARTH PRESSURE AND SUPERSTRUCTURE", "{load}"),
        "title,thickness\nA,36.0\n",
        "t.inp, line 11: the placeholder {load} has no column in the table 'p.csv'"},
       {"column without a placeholder", good, "title,thickness,depth\nA,36.0,1\n",
@@ -495,7 +497,7 @@ TEST_F(BatchCommand, TemplateErrorsNameTheLineBeforeAnythingRuns) {
       {"header only", good, "title,thickness\n", "p.csv, line 1: the table has a header but no rows"},
       {"empty table", good, "", "p.csv, line 1: the table is empty"},
       {"quote left open", good, "title,thickness\n\"A,36.0\n", "p.csv, line 2: a quoted field is not closed"},
-      {"brace left open", replaced(good, "DEAD PLUS LIVE, SERVICE", "SERVICE {load"), "title,thickness\nA,36.0\n",
+      {"brace left open", replaced(good, "EARTH PRESSURE AND SUPERSTRUCTURE", "SERVICE {load"), "title,thickness\nA,36.0\n",
        "t.inp, line 11: a '{' without its '}' on the same line"},
       {"value with a line break", good, "title,thickness\n\"A\nB\",36.0\n",
        "p.csv, line 2: the value of 'title' holds a line break"},
@@ -515,7 +517,7 @@ TEST_F(BatchCommand, TemplateErrorsNameTheLineBeforeAnythingRuns) {
 // records: a run without a record is failed with the reason that it did not end.
 TEST_F(BatchCommand, TaskRunsOneRunOfThePlanAndCollectWritesTheTables) {
   fs::create_directory(file("in"));
-  testing::writeFile(file("in/p.inp"), goodInput());
+  testing::writeFile(file("in/p.inp"), quickInput());
   testing::writeFile(file("in/r.inp"), badInput());
   ASSERT_EQ(run({"batch", "in", "--outdir", "out", "-q"}).status, cli::kExitAnalysisError);
   batch::BatchPlan plan;
@@ -554,8 +556,8 @@ TEST_F(BatchCommand, CommandLineProblemsAreToldBeforeAnythingRuns) {
   fs::create_directory(file("in"));
   fs::create_directory(file("in2"));
   fs::create_directory(file("empty"));
-  testing::writeFile(file("in/p.inp"), goodInput());
-  testing::writeFile(file("in2/p.inp"), goodInput());
+  testing::writeFile(file("in/p.inp"), quickInput());
+  testing::writeFile(file("in2/p.inp"), quickInput());
   struct Case {
     std::vector<std::string> args;
     std::string message;  // the first line on stderr

@@ -130,7 +130,11 @@ class Pool {
       watchTimes();
       tell(PoolEvent::Kind::kTick, nullptr, nullptr, {});
     }
-    // Signals that arrived after the last run ended are dropped with the mask.
+    // A signal that came after the last run ended is taken here, so that it does not end the
+    // process when the mask is put back: every run has ended, and the tables are still due.
+    const timespec now{0, 0};
+    while (sigtimedwait(&taken, nullptr, &now) > 0) {
+    }
     sigprocmask(SIG_SETMASK, &originalMask_, nullptr);
   }
 

@@ -164,5 +164,22 @@ TEST_F(RunPool, InterruptStopsTheRunningAndStartsNoOther) {
   EXPECT_FALSE(fs::exists(plan[2].outdir));
 }
 
+// A Ctrl-C that comes as the last run ends is taken by the pool: the process goes on to write
+// its tables instead of ending with the signal when the pool puts the signal mask back.
+TEST_F(RunPool, InterruptAfterTheLastRunDoesNotEndTheProcess) {
+  const std::vector<BatchRun> plan = runs(1);
+  PoolOptions o = options(kCompletes);
+  o.onEvent = [](const PoolEvent& e) {
+    if (e.kind == PoolEvent::Kind::kEnded) std::raise(SIGINT);
+  };
+  PoolResult result;
+  runPool(pointers(plan), o, result);
+  ASSERT_EQ(ends_.size(), 1u);
+  EXPECT_TRUE(ends_[0].exited);
+  sigset_t pending;
+  sigpending(&pending);
+  EXPECT_FALSE(sigismember(&pending, SIGINT));
+}
+
 }  // namespace
 }  // namespace tavro::batch

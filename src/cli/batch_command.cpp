@@ -339,6 +339,10 @@ void outcomeOfRunEnd(const RunEnd& end, std::string& outcome, std::string& reaso
     }
     return;
   }
+  if (!end.exited && end.signal == 0) {
+    reason = "the end of the run could not be seen";
+    return;
+  }
   if (!end.exited) {
     const bool killed = end.signal == SIGKILL || end.signal == SIGTERM || end.signal == SIGINT;
     reason = (killed ? "killed by " : "crashed: ") + signalWords(end.signal);

@@ -79,6 +79,7 @@ TEST(BatchOutcome, EveryWayARunEnds) {
          e.interruptSignal = SIGTERM;
        }),
        "failed", "the batch received SIGTERM: stopped through its stop request"},
+      {"end not seen", signalled(0), "failed", "the end of the run could not be seen"},
       {"not started", with(RunEnd{}, [](RunEnd& e) { e.startProblem = "cannot create the folder"; }),
        "failed", "not started: cannot create the folder"},
   };
