@@ -249,18 +249,32 @@ int batchMain(const std::vector<std::string>& args) {
       if (!take() || value.empty()) return usageError(kCommand, "--collect needs a directory");
       collect = value;
       collecting = true;
+    } else if (isSlurmOption(arg)) {
+      std::string problem;
+      if (!readSlurmOption(arg, take, value, options.cluster, problem)) {
+        return usageError(kCommand, problem);
+      }
     } else {
       return usageError(kCommand, "unknown option '" + args[k] + "'");
     }
   }
   if (help) {
     std::fputs(kBatchUsage, stdout);
+    std::fputs(kBatchSlurmUsage, stdout);
     return 0;
+  }
+  std::string clusterProblem;
+  if (!checkSlurmOptions(options.cluster, options.jobs > 0, clusterProblem)) {
+    return usageError(kCommand, clusterProblem);
   }
   const bool parametric = !options.templateFile.empty() || !options.tableFile.empty();
   if (collecting) {
     if (!options.inputs.empty() || parametric) {
       return usageError(kCommand, "--collect DIR takes no inputs, template or table");
+    }
+    if (options.cluster.slurm) {
+      return usageError(kCommand, "--collect DIR takes no --slurm: it asks Slurm about a batch "
+                                  "submitted to it by itself");
     }
     return batchCollectCommand(collect, options.quiet);
   }
@@ -273,6 +287,11 @@ int batchMain(const std::vector<std::string>& args) {
     }
   } else if (options.inputs.empty()) {
     return usageError(kCommand, "no input data file or folder given");
+  }
+  // Slurm's programs are looked for before anything is planned or written.
+  if (options.cluster.slurm && !findSlurmForBatch(options.cluster, clusterProblem)) {
+    std::fprintf(stderr, "%s: %s\n", kCommand, clusterProblem.c_str());
+    return kExitFiles;
   }
   return batchCommand(options);
 }
@@ -412,6 +431,15 @@ int batchCommand(const BatchOptions& options) {
                  "runs them)\n", skipped, plan.runs.size());
   }
 
+  if (options.cluster.slurm) {
+    std::vector<int> tasks;
+    for (const BatchRun* run : toRun) tasks.push_back(run->index);
+    return runSlurmBatch(options.cluster, dir, tasks, options.timeoutSeconds,
+                         [&](const std::map<int, std::string>& reasons) {
+                           return showTables(dir, reasons, options.quiet, false, "tavro batch");
+                         });
+  }
+
   batch::PoolOptions pool;
   pool.jobs = options.jobs > 0 ? options.jobs : machineCores();
   pool.threadsPerRun = pool.jobs > 1 ? 1 : 0;
@@ -471,7 +499,7 @@ int batchTaskCommand(const std::string& dirText, const std::string& indexText) {
 
 int batchCollectCommand(const std::string& dirText, bool quiet) {
   const fs::path dir = fs::absolute(dirText).lexically_normal();
-  return showTables(dir, {}, quiet, false, "tavro batch");
+  return showTables(dir, slurmReasonsForCollect(dir), quiet, false, "tavro batch");
 }
 
 }  // namespace tavro::cli

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "batch/run_pool.h"
+#include "cli/batch_slurm.h"
 
 namespace tavro::cli {
 
@@ -24,6 +25,7 @@ struct BatchOptions {
   double timeoutSeconds = 0;        // 0 none
   bool force = false;               // rerun the runs whose results are complete
   bool quiet = false;               // no progress and no table
+  SlurmBatchOptions cluster;        // --slurm: the runs as a Slurm job array
 };
 
 /// `tavro batch ARGS...` (ARGS after the word batch): reads the options and runs the batch or
