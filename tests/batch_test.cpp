@@ -575,6 +575,8 @@ TEST_F(BatchCommand, CommandLineProblemsAreToldBeforeAnythingRuns) {
       {{"batch", "in", "--template", "t.inp", "--table", "p.csv"},
        "tavro batch: inputs and --template do not go together: the template makes the inputs"},
       {{"batch", "in", "--fast"}, "tavro batch: unknown option '--fast'"},
+      {{"batch", "in", "--force=later"}, "tavro batch: --force takes no value"},
+      {{"batch", "in", "--", "--fast"}, "tavro batch: the input '--fast' does not exist"},
       {{"batch", "--collect", "out", "in"}, "tavro batch: --collect DIR takes no inputs, template or table"},
       {{"batch", "in", "in2"},
        "tavro batch: the inputs '" + inputs + "' have the same stem 'p', so their files would share DIR/p: rename one or run them in two batches"},

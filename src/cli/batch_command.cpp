@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,8 @@
 #include <fstream>
 #include <system_error>
 #include <thread>
+
+#include <CLI/CLI.hpp>
 
 #include "batch/batch_inputs.h"
 #include "batch/batch_plan.h"
@@ -189,75 +192,115 @@ bool parseSeconds(const std::string& text, double& seconds) {
   return true;
 }
 
+// What the parser reads of `tavro batch`, before it is checked.
+struct BatchLine {
+  bool help = false;
+  std::string jobs, timeout, collect, maxParallel;
+};
+
+void describeBatch(CLI::App& app, BatchOptions& options, BatchLine& line) {
+  app.set_help_flag();
+  app.allow_extras();
+  app.add_flag("-h,--help", line.help);
+  app.add_flag("--force", options.force);
+  app.add_flag("-q,--quiet", options.quiet);
+  app.add_option("-o,--outdir", options.outputDir);
+  app.add_option("-j,--jobs", line.jobs);
+  app.add_option("--timeout", line.timeout);
+  app.add_option("--template", options.templateFile);
+  app.add_option("--table", options.tableFile);
+  app.add_option("--collect", line.collect);
+  app.add_flag("--slurm", options.cluster.slurm);
+  app.add_flag("--wait", options.cluster.wait);
+  app.add_option("--partition", options.cluster.partition);
+  app.add_option("--max-parallel", line.maxParallel);
+  app.add_option("inputs", options.inputs);
+}
+
+std::string jobsProblem(const std::string& value) {
+  return "--jobs needs a whole number from 1 to 1024, not '" + value + "'";
+}
+std::string timeoutProblem(const std::string& value) {
+  return "--timeout needs a number of seconds above 0, not '" + value + "'";
+}
+
+// The parser's complaint about an option without its value, or a flag with one, in the
+// command's words.
+std::string missingValueProblem(const std::string& what) {
+  const std::pair<const char*, std::string> problems[] = {
+      {"--outdir", "--outdir needs a directory"},
+      {"--jobs", jobsProblem("")},
+      {"--timeout", timeoutProblem("")},
+      {"--template", "--template needs a file"},
+      {"--table", "--table needs a file"},
+      {"--collect", "--collect needs a directory"},
+      {"--partition", "--partition needs the name of a partition"},
+      {"--max-parallel", maxParallelProblem("")},
+  };
+  for (const auto& [option, problem] : problems) {
+    if (what.rfind(option, 0) == 0) return problem;
+  }
+  // A flag given a value: "Could not convert: --slurm = x".
+  const std::string flagValue = "Could not convert: ";
+  if (what.rfind(flagValue, 0) == 0) {
+    const std::string flag = what.substr(flagValue.size(), what.find(" =") - flagValue.size());
+    return flag + " takes no value";
+  }
+  return what;
+}
+
 }  // namespace
 
 int batchMain(const std::vector<std::string>& args) {
   constexpr const char* kCommand = "tavro batch";
   BatchOptions options;
-  std::string collect;
-  bool collecting = false, help = false;
-  bool optionsEnd = false;
-  for (std::size_t k = 0; k < args.size(); ++k) {
-    std::string arg = args[k];
-    if (optionsEnd || arg.empty() || arg[0] != '-' || arg == "-") {
-      options.inputs.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnd = true;
-      continue;
-    }
-    std::string value;
-    bool hasValue = false;
-    const std::size_t equals = arg.find('=');
-    if (arg.rfind("--", 0) == 0 && equals != std::string::npos) {
-      value = arg.substr(equals + 1);
-      arg = arg.substr(0, equals);
-      hasValue = true;
-    }
-    // The option's value: after '=' or the next argument.
-    auto take = [&]() -> bool {
-      if (hasValue) return true;
-      if (k + 1 >= args.size()) return false;
-      value = args[++k];
-      return true;
-    };
-    if (arg == "-h" || arg == "--help") {
-      help = true;
-    } else if (arg == "--force") {
-      options.force = true;
-    } else if (arg == "-q" || arg == "--quiet") {
-      options.quiet = true;
-    } else if (arg == "-o" || arg == "--outdir") {
-      if (!take() || value.empty()) return usageError(kCommand, "--outdir needs a directory");
-      options.outputDir = value;
-    } else if (arg == "-j" || arg == "--jobs") {
-      if (!take() || !parseJobs(value, options.jobs)) {
-        return usageError(kCommand, "--jobs needs a whole number from 1 to 1024, not '" + value + "'");
-      }
-    } else if (arg == "--timeout") {
-      if (!take() || !parseSeconds(value, options.timeoutSeconds)) {
-        return usageError(kCommand, "--timeout needs a number of seconds above 0, not '" + value + "'");
-      }
-    } else if (arg == "--template") {
-      if (!take() || value.empty()) return usageError(kCommand, "--template needs a file");
-      options.templateFile = value;
-    } else if (arg == "--table") {
-      if (!take() || value.empty()) return usageError(kCommand, "--table needs a file");
-      options.tableFile = value;
-    } else if (arg == "--collect") {
-      if (!take() || value.empty()) return usageError(kCommand, "--collect needs a directory");
-      collect = value;
-      collecting = true;
-    } else if (isSlurmOption(arg)) {
-      std::string problem;
-      if (!readSlurmOption(arg, take, value, options.cluster, problem)) {
-        return usageError(kCommand, problem);
-      }
-    } else {
-      return usageError(kCommand, "unknown option '" + args[k] + "'");
-    }
+  BatchLine line;
+  CLI::App app{kCommand};
+  describeBatch(app, options, line);
+  // Everything after "--" is an input, whatever it looks like.
+  const auto optionsEnd = std::find(args.begin(), args.end(), std::string("--"));
+  std::vector<std::string> reversed(std::make_reverse_iterator(optionsEnd), args.rend());
+  try {
+    app.parse(reversed);  // the parser takes the words last first
+  } catch (const CLI::ParseError& e) {
+    return usageError(kCommand, missingValueProblem(e.what()));
   }
+  if (optionsEnd != args.end()) {
+    options.inputs.insert(options.inputs.end(), optionsEnd + 1, args.end());
+  }
+  const std::vector<std::string> extras = app.remaining();
+  if (!extras.empty() && !line.help) {
+    return usageError(kCommand, "unknown option '" + extras.front() + "'");
+  }
+  const auto given = [&](const char* option) { return app.count(option) > 0; };
+  if (given("--outdir") && options.outputDir.empty()) {
+    return usageError(kCommand, "--outdir needs a directory");
+  }
+  if (given("--jobs") && !parseJobs(line.jobs, options.jobs)) {
+    return usageError(kCommand, jobsProblem(line.jobs));
+  }
+  if (given("--timeout") && !parseSeconds(line.timeout, options.timeoutSeconds)) {
+    return usageError(kCommand, timeoutProblem(line.timeout));
+  }
+  if (given("--template") && options.templateFile.empty()) {
+    return usageError(kCommand, "--template needs a file");
+  }
+  if (given("--table") && options.tableFile.empty()) {
+    return usageError(kCommand, "--table needs a file");
+  }
+  const bool collecting = given("--collect");
+  if (collecting && line.collect.empty()) {
+    return usageError(kCommand, "--collect needs a directory");
+  }
+  options.cluster.partitionGiven = given("--partition");
+  if (options.cluster.partitionGiven && options.cluster.partition.empty()) {
+    return usageError(kCommand, "--partition needs the name of a partition");
+  }
+  if (given("--max-parallel") && !parseMaxParallel(line.maxParallel, options.cluster.maxParallel)) {
+    return usageError(kCommand, maxParallelProblem(line.maxParallel));
+  }
+  const bool help = line.help;
+  const std::string collect = line.collect;
   if (help) {
     std::fputs(kBatchUsage, stdout);
     std::fputs(kBatchSlurmUsage, stdout);

@@ -31,43 +31,21 @@ const char* const kBatchSlurmUsage =
     "Runs complete already are not submitted again (--force submits them).\n"
     "Without sbatch on PATH the command exits with status 9 before writing anything.\n";
 
-bool isSlurmOption(const std::string& option) {
-  return option == "--slurm" || option == "--partition" || option == "--max-parallel" ||
-         option == "--wait";
+bool parseMaxParallel(const std::string& text, int& tasks) {
+  if (text.empty() || text.size() > 6) return false;
+  int number = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    number = number * 10 + (c - '0');
+  }
+  if (number < 1 || number > kMaxParallelTasks) return false;
+  tasks = number;
+  return true;
 }
 
-bool readSlurmOption(const std::string& option, const std::function<bool()>& take,
-                     const std::string& value, SlurmBatchOptions& options, std::string& problem) {
-  if (option == "--slurm") {
-    options.slurm = true;
-  } else if (option == "--wait") {
-    options.wait = true;
-  } else if (option == "--partition") {
-    if (!take() || value.empty()) {
-      problem = "--partition needs the name of a partition";
-      return false;
-    }
-    options.partition = value;
-    options.partitionGiven = true;
-  } else if (option == "--max-parallel") {
-    const bool given = take();
-    int number = 0;
-    bool digits = given && !value.empty() && value.size() <= 6;
-    for (char c : given ? value : std::string()) {
-      if (c < '0' || c > '9') digits = false;
-      if (digits) number = number * 10 + (c - '0');
-    }
-    if (!digits || number < 1 || number > kMaxParallelTasks) {
-      problem = "--max-parallel needs a whole number from 1 to " +
-                std::to_string(kMaxParallelTasks) + ", not '" + (given ? value : "") + "'";
-      return false;
-    }
-    options.maxParallel = number;
-  } else {
-    problem = "unknown option '" + option + "'";
-    return false;
-  }
-  return true;
+std::string maxParallelProblem(const std::string& text) {
+  return "--max-parallel needs a whole number from 1 to " + std::to_string(kMaxParallelTasks) +
+         ", not '" + text + "'";
 }
 
 bool checkSlurmOptions(const SlurmBatchOptions& options, bool jobsGiven, std::string& problem) {

@@ -29,15 +29,10 @@ inline constexpr int kMaxParallelTasks = 100000;
 /// The help of the cluster options, shown after that of `tavro batch`.
 extern const char* const kBatchSlurmUsage;
 
-/// True when `option` (without any "=value") is one of the cluster options: --slurm,
-/// --partition, --max-parallel, --wait.
-bool isSlurmOption(const std::string& option);
-
-/// Reads the cluster option `option`; `take` fetches its value into `value` when it has one
-/// (false when there is none). False, with the problem for a usage error, when the value is
-/// missing or wrong.
-bool readSlurmOption(const std::string& option, const std::function<bool()>& take,
-                     const std::string& value, SlurmBatchOptions& options, std::string& problem);
+/// Reads the value of --max-parallel: a whole number from 1 to kMaxParallelTasks.
+bool parseMaxParallel(const std::string& text, int& tasks);
+/// The usage problem of a --max-parallel of `text`.
+std::string maxParallelProblem(const std::string& text);
 
 /// What the command line asks, checked before anything is planned: --partition,
 /// --max-parallel and --wait need --slurm; --jobs (`jobsGiven`) does not go with it.
