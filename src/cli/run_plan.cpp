@@ -111,6 +111,14 @@ std::string planRun(const std::string& input, const std::string& outputDir, RunP
              std::to_string(kMaxNamesLineLength) + " characters of a line of Names.dat";
     }
   }
+  // The files for people, and the plate cap's deck and model files, lie beside the others.
+  for (const char* extension : {".json", ".csv", ".html", ".py.csv", ".deck", ".fcm", ".fck"}) {
+    if (plan.outputDir / (plan.stem + extension) == plan.input) {
+      return "the " + std::string(extension) +
+             " file of the run would overwrite the input data file '" + input +
+             "': give the input another extension (.inp) or use --outdir";
+    }
+  }
   return {};
 }
 

@@ -115,7 +115,8 @@ TEST_F(CliRunPlan, StemIsTheNameWithoutItsLastExtension) {
 
 TEST_F(CliRunPlan, RunsThatCannotBePlanned) {
   fs::create_directory(dir.file("case.inp"));
-  for (const char* name : {"pier.out", "pier.status", "pier.stop", "pier.curves"}) {
+  for (const char* name : {"pier.out", "pier.status", "pier.stop", "pier.curves", "pier.json",
+                           "pier.html", "pier.py.csv", "pier.deck"}) {
     testing::writeFile(dir.file(name), "an input with the name of an output\n");
   }
   struct Case {
@@ -132,6 +133,10 @@ TEST_F(CliRunPlan, RunsThatCannotBePlanned) {
       {dir.file("pier.status"), dir.path().string(), "would overwrite the input data file"},
       {dir.file("pier.stop"), dir.path().string(), "would overwrite the input data file"},
       {dir.file("pier.curves"), dir.path().string(), "would overwrite the input data file"},
+      {dir.file("pier.json"), dir.path().string(), "would overwrite the input data file"},
+      {dir.file("pier.html"), dir.path().string(), "would overwrite the input data file"},
+      {dir.file("pier.py.csv"), dir.path().string(), "would overwrite the input data file"},
+      {dir.file("pier.deck"), dir.path().string(), "would overwrite the input data file"},
   };
   for (const Case& c : cases) {
     RunPlan plan;
