@@ -75,16 +75,23 @@ TEST(Install, TheTreeInTheUsualPlacesAndTheInstalledCommandRuns) {
             0)
       << testing::readFile(log.string());
   EXPECT_NE(testing::readFile(log.string()).find("-F _tavro tavro"), std::string::npos);
-  // And completes what is typed: the commands, then the options of run.
+  // And completes what is typed: the commands, then their options.
   struct Completion {
     const char* words;  // the words typed, the last one being completed
     const char* expected;
   };
   const Completion completions[] = {
-      {"tavro r", "run"},
+      {"tavro ru", "run"},
       {"tavro ch", "check"},
       {"tavro run pier.inp --qu", "--quiet"},
       {"tavro run pier.inp --th", "--threads"},
+      {"tavro run pier.inp --no", "--no-html"},
+      {"tavro p", "plate"},
+      {"tavro rep", "report"},
+      {"tavro report pier.json --ou", "--output"},
+      {"tavro ba", "batch"},
+      {"tavro batch --tem", "--template"},
+      {"tavro batch runs --sl", "--slurm"},
   };
   const std::string completionFile =
       (prefix / TAVRO_INSTALL_DATADIR / "bash-completion" / "completions" / "tavro").string();
