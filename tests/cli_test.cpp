@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -20,6 +19,7 @@
 
 #include "cli/exit_status.h"
 #include "cli/status_message.h"
+#include "command_process.h"
 #include "test_support.h"
 
 namespace tavro {
@@ -83,72 +83,8 @@ std::string onePileOneCase() {
                       outputSelection + "\n1\n1000.0 500.0 0.0 0.0 0.0 0.0 -36.0 0.0 0.0\n0\n0\n");
 }
 
-struct Outcome {
-  bool exited = false;
-  int status = -1;  // the exit status, or the signal that ended the process
-  std::string out;
-  std::string err;
-};
-
-// The command as a separate process, working in `cwd`, its output kept in files.
-class Command {
- public:
-  Command(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& logs)
-      : out_((logs / "stdout.txt").string()), err_((logs / "stderr.txt").string()) {
-    const std::string binary = std::string(TAVRO_BINARY_DIR) + "/tavro";
-    std::vector<std::string> argv = {binary};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> pointers;
-    for (std::string& a : argv) pointers.push_back(a.data());
-    pointers.push_back(nullptr);
-    pid_ = fork();
-    if (pid_ == 0) {
-      const int out = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err = open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (out < 0 || err < 0 || chdir(cwd.c_str()) != 0) _exit(127);
-      dup2(out, STDOUT_FILENO);
-      dup2(err, STDERR_FILENO);
-      execv(binary.c_str(), pointers.data());
-      _exit(127);
-    }
-  }
-  ~Command() {
-    if (pid_ > 0 && !waited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  pid_t pid() const { return pid_; }
-  std::string err() const { return testing::readFile(err_); }
-
-  // Waits for the end of the process; one that is still running after `seconds` is killed
-  // and reported as ended by SIGKILL, so that a fault never hangs the tests.
-  Outcome wait(int seconds = 30) {
-    int raw = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (waitpid(pid_, &raw, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &raw, 0);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    waited_ = true;
-    Outcome o;
-    o.exited = WIFEXITED(raw);
-    o.status = o.exited ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? WTERMSIG(raw) : -1;
-    o.out = testing::readFile(out_);
-    o.err = testing::readFile(err_);
-    return o;
-  }
-
- private:
-  std::string out_;
-  std::string err_;
-  pid_t pid_ = -1;
-  bool waited_ = false;
-};
+using Outcome = testing::CommandOutcome;
+using Command = testing::CommandProcess;
 
 // Waits until `done` holds, for a few seconds at most.
 bool eventually(const std::function<bool()>& done) {

@@ -16,19 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// `tavro ARGS` in `dir`; the exit status.
-int runTavro(const fs::path& dir, const std::string& args) {
-  const std::string command = "cd '" + dir.string() + "' && '" + TAVRO_BINARY_DIR + "/tavro' " +
-                              args + " >stdout.txt 2>stderr.txt";
-  const int raw = std::system(command.c_str());
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
-std::string example(const std::string& name) {
-  return testing::readFile(std::string(TAVRO_SOURCE_DIR) + "/examples/" + name + "/" + name +
-                           ".inp");
-}
-
 // The label the page gives an analysis of the JSON file.
 std::string labelOf(const json& a) {
   const std::string kind = a["kind"];
@@ -46,8 +33,8 @@ TEST(HtmlExample, EveryExampleWritesAPageWithACurvePerPile) {
   for (const char* name : {"pile_group_3d", "pier_footing_3d", "embedded_cap_3d", "rock_socket_3d",
                            "abutment_2d", "flexible_cap_3d"}) {
     testing::TempDir dir;
-    testing::writeFile(dir.file(std::string(name) + ".inp"), example(name));
-    runTavro(dir.path(), std::string("run ") + name + ".inp --outdir . -q");
+    testing::writeFile(dir.file(std::string(name) + ".inp"), testing::exampleInput(name));
+    testing::runTavroIn(dir.path(), std::string("run ") + name + ".inp --outdir . -q");
     const std::string page = dir.file(std::string(name) + ".html");
     ASSERT_TRUE(fs::exists(page)) << name;
     EXPECT_EQ(testing::xmlProblems(page), "") << name;
@@ -70,11 +57,11 @@ TEST(HtmlExample, EveryExampleWritesAPageWithACurvePerPile) {
 
 // A title that holds markup reaches the page as text, through the whole command.
 TEST(HtmlExample, HostileTitleShowsAsText) {
-  std::string input = example("pile_group_3d");
+  std::string input = testing::exampleInput("pile_group_3d");
   input.replace(0, input.find('\n'), "<script>alert('x')</script> & DOLPHIN");
   testing::TempDir dir;
   testing::writeFile(dir.file("pier.inp"), input);
-  runTavro(dir.path(), "run pier.inp --outdir . -q");
+  testing::runTavroIn(dir.path(), "run pier.inp --outdir . -q");
   const std::string page = dir.file("pier.html");
   EXPECT_EQ(testing::xmlProblems(page), "");
   const std::string text = testing::readFile(page);
@@ -87,10 +74,10 @@ TEST(HtmlExample, HostileTitleShowsAsText) {
 // run's.
 TEST(HtmlExample, NoHtmlLeavesThePageOut) {
   testing::TempDir dir;
-  testing::writeFile(dir.file("rock.inp"), example("rock_socket_3d"));
-  ASSERT_EQ(runTavro(dir.path(), "run rock.inp --outdir . -q"), 0);
+  testing::writeFile(dir.file("rock.inp"), testing::exampleInput("rock_socket_3d"));
+  ASSERT_EQ(testing::runTavroIn(dir.path(), "run rock.inp --outdir . -q"), 0);
   ASSERT_TRUE(fs::exists(dir.file("rock.html")));
-  ASSERT_EQ(runTavro(dir.path(), "run rock.inp --outdir . -q --no-html"), 0);
+  ASSERT_EQ(testing::runTavroIn(dir.path(), "run rock.inp --outdir . -q --no-html"), 0);
   EXPECT_FALSE(fs::exists(dir.file("rock.html")));
   EXPECT_TRUE(fs::exists(dir.file("rock.json")));
 }
@@ -100,15 +87,15 @@ TEST(HtmlExample, NoHtmlLeavesThePageOut) {
 TEST(HtmlExample, ReportRebuildsTheRunsPageFromItsResultsFile) {
   for (const char* name : {"pile_group_3d", "pier_footing_3d", "abutment_2d", "flexible_cap_3d"}) {
     testing::TempDir dir;
-    testing::writeFile(dir.file(std::string(name) + ".inp"), example(name));
-    runTavro(dir.path(), std::string("run ") + name + ".inp --outdir . -q");
+    testing::writeFile(dir.file(std::string(name) + ".inp"), testing::exampleInput(name));
+    testing::runTavroIn(dir.path(), std::string("run ") + name + ".inp --outdir . -q");
     const std::string json = std::string(name) + ".json";
-    ASSERT_EQ(runTavro(dir.path(), "report " + json + " --output rebuilt.html"), 0) << name;
+    ASSERT_EQ(testing::runTavroIn(dir.path(), "report " + json + " --output rebuilt.html"), 0) << name;
     EXPECT_EQ(testing::readFile(dir.file("rebuilt.html")),
               testing::readFile(dir.file(std::string(name) + ".html")))
         << name;
     fs::remove(dir.file(std::string(name) + ".html"));
-    ASSERT_EQ(runTavro(dir.path(), "report " + json), 0) << name;
+    ASSERT_EQ(testing::runTavroIn(dir.path(), "report " + json), 0) << name;
     EXPECT_EQ(testing::readFile(dir.file(std::string(name) + ".html")),
               testing::readFile(dir.file("rebuilt.html")))
         << name;
@@ -138,7 +125,7 @@ TEST(HtmlExample, ReportRefusesWhatIsNoResultsFile) {
   for (const Case& c : cases) {
     testing::TempDir dir;
     if (c.text != nullptr) testing::writeFile(dir.file("run.json"), c.text);
-    EXPECT_EQ(runTavro(dir.path(), c.args), c.status) << c.what;
+    EXPECT_EQ(testing::runTavroIn(dir.path(), c.args), c.status) << c.what;
     EXPECT_NE(testing::readFile(dir.file("stderr.txt")).find(c.message), std::string::npos)
         << c.what << ": " << testing::readFile(dir.file("stderr.txt"));
     EXPECT_FALSE(fs::exists(dir.file("run.html"))) << c.what;

@@ -25,11 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string example(const std::string& name) {
-  return testing::readFile(
-      (fs::path(TAVRO_SOURCE_DIR) / "examples" / name / (name + ".inp")).string());
-}
-
 /// `text` with its first `from` replaced by `to`; the test fails when there is none.
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
   const std::size_t at = text.find(from);
@@ -41,7 +36,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 /// The pile group example with thirty-six vertical piles at 72 in centres: more piles than one
 /// batch of the reporting pass takes.
 std::string thirtySixPiles() {
-  std::string group = example("pile_group_3d");
+  std::string group = testing::exampleInput("pile_group_3d");
   const std::size_t from = group.find("D - PILE GROUPS\n");
   const std::size_t to = group.find("E1 - PILE PROPERTIES");
   EXPECT_NE(from, std::string::npos);
@@ -135,7 +130,7 @@ class ParallelEvaluation : public ::testing::Test {
 };
 
 TEST_F(ParallelEvaluation, FilesAreTheSameForAnyNumberOfThreads) {
-  const std::string dolphin = example("embedded_cap_3d");
+  const std::string dolphin = testing::exampleInput("embedded_cap_3d");
   const std::string springs = "1 3 2 0 0 0 0 1 0 0 0 0 0 0 0 0\n";
   const std::string capModel = "1 0 5 0.0 0.0 0.0\n";
   // The pile group example with its two cases varying the axial load along generated piles,
@@ -143,7 +138,7 @@ TEST_F(ParallelEvaluation, FilesAreTheSameForAnyNumberOfThreads) {
   // and the cyclic loading the run keeps.
   const char* const clay = "0.0318 20.0 30.0 200.0 50000.0 0.005 50.0 0.0 0.0";
   const char* const rock = "0.0365 40.0 34.0 300.0 80000.0 0.004 60.0 0.0 0.0";
-  std::string clayOverRock = example("pile_group_3d");
+  std::string clayOverRock = testing::exampleInput("pile_group_3d");
   for (const auto& [from, to] : std::initializer_list<std::pair<const char*, const char*>>{
            {"2 5 1.0 0 0.0 0.0 0 0", "2 5 1.0 0 0.0 0.0 1 0"},
            {"1 5 1.0 0 0.0 0.0 0 0", "1 5 1.0 0 0.0 0.0 1 0"},
@@ -167,15 +162,15 @@ TEST_F(ParallelEvaluation, FilesAreTheSameForAnyNumberOfThreads) {
        replaced(dolphin, capModel, "0 0 5 0.0 0.0 0.0\n")},
       {"cap by passive resistance", "embedded_cap_3d",
        replaced(replaced(dolphin, springs, "1 3 1 0 0 0 0 1 0 0 0 0 0 0 0 0\n"), capModel, "")},
-      {"pile group example", "pile_group_3d", example("pile_group_3d")},
+      {"pile group example", "pile_group_3d", testing::exampleInput("pile_group_3d")},
       {"pier footing: estimated group factors, envelopes and printed curves", "pier_footing_3d",
-       example("pier_footing_3d")},
+       testing::exampleInput("pier_footing_3d")},
       {"thirty-six piles", "pile_group_3d", group},
       {"axial load varied along the piles, stiff clay without free water over weak rock",
        "pile_group_3d", clayOverRock},
       {"cap stiffness estimation in both schemes, diagonal flexibility at two levels",
        "cap_stiffness_3d",
-       replaced(replaced(example("cap_stiffness_3d"), "0 1 1 0 0 0 0\n", "0 1 1 1 0 0 0\n"),
+       replaced(replaced(testing::exampleInput("cap_stiffness_3d"), "0 1 1 0 0 0 0\n", "0 1 1 1 0 0 0\n"),
                 "-48.0 0.0 0.0\n0\n0\n", "-48.0 0.0 0.0\n0\n2\n0.5\n1.0\n")},
   };
   for (const Case& c : cases) {
@@ -214,7 +209,7 @@ TEST_F(ParallelEvaluation, CollectedResultsAreTheSameForAnyNumberOfThreads) {
       {"thirty-six piles", "pile_group_3d", thirtySixPiles(), 36, false},
       {"piles that do not close", "pile_group_3d", unclosed, 0, true},
       {"pier footing with its envelopes and piles that close late", "pier_footing_3d",
-       example("pier_footing_3d"), 0, true},
+       testing::exampleInput("pier_footing_3d"), 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

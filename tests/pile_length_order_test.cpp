@@ -11,11 +11,6 @@
 namespace tavro {
 namespace {
 
-std::string exampleInput(const std::string& name) {
-  return testing::readFile(
-      (std::filesystem::path(TAVRO_SOURCE_DIR) / "examples" / name / (name + ".inp")).string());
-}
-
 std::string withLine(std::string text, const std::string& from, const std::string& to) {
   const std::size_t at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from;
@@ -47,7 +42,7 @@ TEST(PileLengthOrder, TipBelowTheDeepestLayerEndsWithTheLengthCheck) {
   };
   for (const Case& c : cases) {
     const testing::ExampleRun r =
-        testing::runAsPileGroupExample(withLine(exampleInput(c.example), c.layer, c.moved));
+        testing::runAsPileGroupExample(withLine(testing::exampleInput(c.example), c.layer, c.moved));
     if (c.code == 0) {
       EXPECT_EQ(r.code, 0) << c.what;
       EXPECT_FALSE(holds(r.report, "DEEPEST LAYER")) << c.what;

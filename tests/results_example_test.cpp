@@ -165,11 +165,6 @@ CommandRun runTavro(const fs::path& dir, const std::string& args) {
   return r;
 }
 
-std::string example(const std::string& name) {
-  return testing::readFile(std::string(TAVRO_SOURCE_DIR) + "/examples/" + name + "/" + name +
-                           ".inp");
-}
-
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
   const std::size_t at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from;
@@ -190,7 +185,7 @@ TEST(ResultsExample, EveryExampleWritesJsonThatFollowsTheSchema) {
   for (const char* name : {"pile_group_3d", "pier_footing_3d", "embedded_cap_3d",
                            "rock_socket_3d", "abutment_2d"}) {
     testing::TempDir dir;
-    testing::writeFile(dir.file(std::string(name) + ".inp"), example(name));
+    testing::writeFile(dir.file(std::string(name) + ".inp"), testing::exampleInput(name));
     const CommandRun r = runTavro(dir.path(), std::string("run ") + name + ".inp --outdir . -q");
     const json doc = json::parse(testing::readFile(dir.file(std::string(name) + ".json")));
     const std::vector<std::string> errors = validationErrors(rules, doc);
@@ -205,7 +200,7 @@ TEST(ResultsExample, EveryExampleWritesJsonThatFollowsTheSchema) {
 // A title and names from the input reach the JSON as text: quotes, backslashes and markup are
 // escaped, and a byte that is not UTF-8 is replaced, so the file parses and gives them back.
 TEST(ResultsExample, TextsOfTheInputAreEscapedInTheJson) {
-  std::string input = example("pile_group_3d");
+  std::string input = testing::exampleInput("pile_group_3d");
   input.replace(0, input.find('\n'), "PIER \"A\" <script>alert(1)</script> & C:\\PILES \xC9TAGE");
   input = replaced(input, "DEAD PLUS LIVE, SERVICE", "DEAD & \"LIVE\" </td>");
   testing::TempDir dir;
@@ -298,7 +293,7 @@ std::vector<double> valuesOf(const json& object, const std::vector<const char*>&
 
 TEST(ResultsExample, JsonHoldsTheReportsTableLAndTableMValues) {
   testing::TempDir dir;
-  testing::writeFile(dir.file("pile_group_3d.inp"), example("pile_group_3d"));
+  testing::writeFile(dir.file("pile_group_3d.inp"), testing::exampleInput("pile_group_3d"));
   ASSERT_EQ(runTavro(dir.path(), "run pile_group_3d.inp --outdir . -q").status, cli::kExitCompleted);
   const ReportValues report = reportValues(testing::readLines(dir.file("pile_group_3d.out")));
   const json doc = json::parse(testing::readFile(dir.file("pile_group_3d.json")));
@@ -351,7 +346,7 @@ TEST(ResultsExample, JsonHoldsTheReportsTableLAndTableMValues) {
 // and no value in the other three places.
 TEST(ResultsExample, PlaneFrameJsonHoldsTheReportsPlaneValuesAboutZ) {
   testing::TempDir dir;
-  testing::writeFile(dir.file("abutment_2d.inp"), example("abutment_2d"));
+  testing::writeFile(dir.file("abutment_2d.inp"), testing::exampleInput("abutment_2d"));
   ASSERT_EQ(runTavro(dir.path(), "run abutment_2d.inp --outdir . -q").status, cli::kExitCompleted);
   const std::vector<std::string> lines = testing::readLines(dir.file("abutment_2d.out"));
   const json doc = json::parse(testing::readFile(dir.file("abutment_2d.json")));
@@ -468,7 +463,7 @@ std::string csvKeyOf(const std::string& line1, const std::string& line2) {
 // and each printed value agrees with the CSV's within the printed digits.
 TEST(ResultsExample, CsvHoldsEveryNodeAndAgreesWithTheRowsTheReportPrints) {
   testing::TempDir dir;
-  testing::writeFile(dir.file("pile_group_3d.inp"), example("pile_group_3d"));
+  testing::writeFile(dir.file("pile_group_3d.inp"), testing::exampleInput("pile_group_3d"));
   ASSERT_EQ(runTavro(dir.path(), "run pile_group_3d.inp --outdir . -q").status, cli::kExitCompleted);
   const std::vector<PrintedTable> tables =
       printedTables(testing::readLines(dir.file("pile_group_3d.out")));
@@ -527,7 +522,7 @@ TEST(ResultsExample, CsvHoldsEveryNodeAndAgreesWithTheRowsTheReportPrints) {
 // The terminal summary and the exit status of a run that completes, one that reaches only part
 // of its load and runs that do not converge: the example with its first load case changed.
 TEST(ResultsExample, TerminalSummaryTellsHowEachAnalysisEnded) {
-  const std::string base = example("pile_group_3d");
+  const std::string base = testing::exampleInput("pile_group_3d");
   const std::string caseControl = "0 0 0 1 0 100 100\n0.001 0.00001 0.25";
   struct Case {
     const char* what;

@@ -24,19 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// `tavro ARGS` in `dir`; its exit status.
-int runTavro(const fs::path& dir, const std::string& args) {
-  const std::string command = "cd '" + dir.string() + "' && '" + TAVRO_BINARY_DIR + "/tavro' " +
-                              args + " >stdout.txt 2>stderr.txt";
-  const int raw = std::system(command.c_str());
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
-std::string example(const std::string& name) {
-  return testing::readFile(std::string(TAVRO_SOURCE_DIR) + "/examples/" + name + "/" + name +
-                           ".inp");
-}
-
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
   const std::size_t at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from;
@@ -48,7 +35,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 // input, Table H with two load-settlement curves and Table I with one torque-rotation curve:
 // property 2 then has no generated curves.
 std::string pierOnInputCurves() {
-  std::string input = example("pier_footing_3d");
+  std::string input = testing::exampleInput("pier_footing_3d");
   input = replaced(input, "1 3 0 0 0 0 0 1 0 0 1 0 0 0 0 0", "1 3 0 0 0 1 1 1 0 0 1 0 0 0 0 0");
   for (int k = 0; k < 2; ++k) {
     input = replaced(input, "2 2 2 0 0 0 0 0\n", "2 2 2 0 2 1 0 0 @\n");
@@ -147,7 +134,7 @@ TEST(ResultsJsonExample, CurvesAreThoseThePilesReadAndThePrintedOnes) {
   const Case cases[] = {
       {"every curve generated, two p-y curves printed",
        "pier_footing_3d",
-       example("pier_footing_3d"),
+       testing::exampleInput("pier_footing_3d"),
        {{"loadSettlement", "generated", 1},
         {"loadSettlement", "generated", 2},
         {"torqueRotation", "generated", 1},
@@ -168,7 +155,7 @@ TEST(ResultsJsonExample, CurvesAreThoseThePilesReadAndThePrintedOnes) {
        {{0, {{-0.5, -100000.0}, {0.0, 0.0}, {0.5, 100000.0}}},
         {1, {{-1.0, -600000.0}, {0.0, 0.0}, {0.25, 300000.0}, {1.0, 650000.0}}},
         {3, {{-0.02, -4000000.0}, {0.0, 0.0}, {0.02, 4000000.0}}}}},
-      {"a plane frame: no torsion", "abutment_2d", example("abutment_2d"),
+      {"a plane frame: no torsion", "abutment_2d", testing::exampleInput("abutment_2d"),
        {{"loadSettlement", "generated", 1}}, {}},
   };
   for (const Case& c : cases) {
@@ -176,7 +163,7 @@ TEST(ResultsJsonExample, CurvesAreThoseThePilesReadAndThePrintedOnes) {
     testing::TempDir dir;
     const std::string stem = c.name;
     testing::writeFile(dir.file(stem + ".inp"), c.input);
-    runTavro(dir.path(), "run " + stem + ".inp --outdir . -q");
+    testing::runTavroIn(dir.path(), "run " + stem + ".inp --outdir . -q");
     const json doc = json::parse(testing::readFile(dir.file(stem + ".json")));
     ASSERT_TRUE(doc["resultCode"] == 0) << testing::readFile(dir.file("stderr.txt"));
     const json& curves = doc["curves"];
@@ -246,7 +233,7 @@ TEST(ResultsJsonExample, CurvesOfARunAreItsOwnAfterAnotherRun) {
     testing::TempDir dir(true);
     const fs::path from = fs::path(TAVRO_SOURCE_DIR) / "examples" / name;
     fs::copy_file(from / "Names.dat", dir.path() / "Names.dat");
-    testing::writeFile(dir.file(name + ".inp"), example(name));
+    testing::writeFile(dir.file(name + ".inp"), testing::exampleInput(name));
     ResultCollector collector;
     setResultCollector(&collector);
     EXPECT_EQ(runItavro(), 0) << name;
@@ -279,10 +266,10 @@ TEST(ResultsJsonExample, EveryRunReadsBackToTheSameText) {
   for (const fs::directory_entry& e :
        fs::directory_iterator(fs::path(TAVRO_SOURCE_DIR) / "examples")) {
     const std::string name = e.path().filename().string();
-    if (e.is_directory()) cases.push_back({name, example(name)});
+    if (e.is_directory()) cases.push_back({name, testing::exampleInput(name)});
   }
   ASSERT_GE(cases.size(), 7u);
-  const std::string base = example("pile_group_3d");
+  const std::string base = testing::exampleInput("pile_group_3d");
   cases.push_back({"the pier footing on input curves", pierOnInputCurves()});
   cases.push_back({"ten times the lateral load: partial solutions",
                    replaced(base, "900000.0 60000.0 0.0 20000.0",
@@ -296,7 +283,7 @@ TEST(ResultsJsonExample, EveryRunReadsBackToTheSameText) {
     SCOPED_TRACE(c.what);
     testing::TempDir dir;
     testing::writeFile(dir.file("run.inp"), c.input);
-    runTavro(dir.path(), "run run.inp --outdir . -q");
+    testing::runTavroIn(dir.path(), "run run.inp --outdir . -q");
     const std::string written = testing::readFile(dir.file("run.json"));
     ASSERT_FALSE(written.empty());
     CollectedRun run;

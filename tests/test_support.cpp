@@ -1,7 +1,9 @@
 #include "test_support.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -67,6 +69,17 @@ ExampleRun runAsPileGroupExample(const std::string& input) {
   r.index = readFile(dir.file("pile_group_3d.idx"));
   r.log = readFile(dir.file("pile_group_3d.log"));
   return r;
+}
+
+std::string exampleInput(const std::string& name) {
+  return readFile(std::string(TAVRO_SOURCE_DIR) + "/examples/" + name + "/" + name + ".inp");
+}
+
+int runTavroIn(const std::filesystem::path& dir, const std::string& args) {
+  const std::string command = "cd '" + dir.string() + "' && '" + TAVRO_BINARY_DIR + "/tavro' " +
+                              args + " >stdout.txt 2>stderr.txt";
+  const int raw = std::system(command.c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
 }  // namespace tavro::testing

@@ -37,6 +37,13 @@ struct ExampleRun {
 /// Runs `input` through the entry as the input of examples/pile_group_3d, in a fresh directory.
 ExampleRun runAsPileGroupExample(const std::string& input);
 
+/// The input data file of example `name`: examples/NAME/NAME.inp.
+std::string exampleInput(const std::string& name);
+
+/// `tavro ARGS` through the shell in `dir`, its stdout and stderr in stdout.txt and stderr.txt
+/// there; its exit status, or -1 when it did not exit.
+int runTavroIn(const std::filesystem::path& dir, const std::string& args);
+
 /// The numbers of a line of a report or work file, read as blank-separated values.
 std::vector<double> numbers(const std::string& line);
 
