@@ -1,11 +1,12 @@
 #include "batch/batch_tables.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 
 #include "batch/batch_json.h"
+#include "results/run_results.h"
+#include "results/terminal_summary.h"
 
 namespace tavro::batch {
 namespace fs = std::filesystem;
@@ -82,24 +83,6 @@ void momentOf(const json& a, RunFigures& f) {
     }
     if (found) return;
   }
-}
-
-// Full precision, as short as it reads back the same.
-std::string exact(double v) {
-  char text[32];
-  const auto r = std::to_chars(text, text + sizeof text, v);
-  return std::string(text, r.ptr);
-}
-
-// Five significant digits; forces and moments of 100000 and more in whole units.
-std::string brief(double v) {
-  char text[32];
-  if (std::fabs(v) >= 1e5 && std::fabs(v) < 1e12) {
-    std::snprintf(text, sizeof text, "%.0f", v);
-  } else {
-    std::snprintf(text, sizeof text, "%.5g", v);
-  }
-  return text;
 }
 
 std::string secondsText(double s) {
@@ -249,15 +232,15 @@ std::string batchCsv(const BatchTables& tables) {
     cell(any ? std::to_string(f.analyses) : std::string());
     cell(any ? std::to_string(f.incompleteAnalyses) : std::string());
     cell(f.cap ? f.cap->analysis : std::string());
-    for (double v : f.capDisplacement) cell(f.cap ? exact(v) : std::string());
+    for (double v : f.capDisplacement) cell(f.cap ? results::shortestNumber(v) : std::string());
     for (const std::optional<RunExtreme>* e : {&f.axial, &f.shear}) {
-      cell(*e ? exact((*e)->value) : std::string());
+      cell(*e ? results::shortestNumber((*e)->value) : std::string());
       cell(*e ? std::to_string((*e)->pile) : std::string());
       cell(*e ? (*e)->analysis : std::string());
     }
-    cell(f.moment ? exact(f.moment->value) : std::string());
+    cell(f.moment ? results::shortestNumber(f.moment->value) : std::string());
     cell(f.moment ? std::to_string(f.moment->pile) : std::string());
-    cell(f.moment ? exact(f.moment->depth) : std::string());
+    cell(f.moment ? results::shortestNumber(f.moment->depth) : std::string());
     cell(f.moment ? f.moment->analysis : std::string());
     out += line + "\n";
   }
@@ -333,19 +316,19 @@ std::string batchTerminalTable(const BatchTables& tables) {
       const RunFigures& f = *r.figures;
       auto add = [&tail](const std::string& part) { tail += (tail.empty() ? "" : ", ") + part; };
       if (f.cap) {
-        add("cap " + brief(f.capDisplacement[0]) + " " + brief(f.capDisplacement[1]) + " " +
-            brief(f.capDisplacement[2]) + " " + f.lengthUnit);
+        add("cap " + results::summaryNumber(f.capDisplacement[0]) + " " + results::summaryNumber(f.capDisplacement[1]) + " " +
+            results::summaryNumber(f.capDisplacement[2]) + " " + f.lengthUnit);
       }
       if (f.axial) {
-        add("axial " + brief(f.axial->value) + " " + f.forceUnit + " (pile " +
+        add("axial " + results::summaryNumber(f.axial->value) + " " + f.forceUnit + " (pile " +
             std::to_string(f.axial->pile) + ")");
       }
       if (f.shear) {
-        add("shear " + brief(f.shear->value) + " " + f.forceUnit + " (pile " +
+        add("shear " + results::summaryNumber(f.shear->value) + " " + f.forceUnit + " (pile " +
             std::to_string(f.shear->pile) + ")");
       }
       if (f.moment) {
-        add("moment " + brief(f.moment->value) + " " + f.forceUnit + "-" + f.lengthUnit +
+        add("moment " + results::summaryNumber(f.moment->value) + " " + f.forceUnit + "-" + f.lengthUnit +
             " (pile " + std::to_string(f.moment->pile) + ")");
       }
       if (tail.empty()) tail = "no results";

@@ -1,14 +1,8 @@
 #include "cli/py_csv.h"
 
-#include <charconv>
+#include "results/run_results.h"
 
 namespace tavro::cli {
-
-std::string csvNumber(double v) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-  return std::string(buffer, result.ptr);
-}
 
 void PyCurvesCsv::install() {
   started_ = false;
@@ -33,9 +27,9 @@ void PyCurvesCsv::curve(void* self, int curve, int group, double depth,
                         const CurvePointBuffer& points) {
   auto& me = *static_cast<PyCurvesCsv*>(self);
   const std::string lead =
-      std::to_string(curve) + "," + std::to_string(group) + "," + csvNumber(depth) + ",";
+      std::to_string(curve) + "," + std::to_string(group) + "," + results::shortestNumber(depth) + ",";
   for (int i = 1; i <= points.nPoints; ++i) {
-    me.csv_ += lead + csvNumber(points.y[i]) + "," + csvNumber(points.p[i]) + "\n";
+    me.csv_ += lead + results::shortestNumber(points.y[i]) + "," + results::shortestNumber(points.p[i]) + "\n";
   }
 }
 

@@ -35,7 +35,5 @@ class PyCurvesCsv {
   std::string csv_;
 };
 
-/// A number in its shortest form that reads back to the same double.
-std::string csvNumber(double v);
 
 }  // namespace tavro::cli

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "results/run_results.h"
+
 namespace tavro::cli {
 namespace {
 
@@ -33,7 +35,7 @@ TEST(PyCurvesCsv, OneRowPerPointOfEveryGeneratedCurve) {
 
 TEST(PyCurvesCsv, NumbersReadBackToTheSameValue) {
   for (double v : {0.1, 1.0 / 3.0, -2.5E-17, 329.32921, 6.40000030E-03}) {
-    EXPECT_EQ(std::stod(csvNumber(v)), v) << csvNumber(v);
+    EXPECT_EQ(std::stod(tavro::results::shortestNumber(v)), v) << tavro::results::shortestNumber(v);
   }
 }
 

@@ -1,6 +1,5 @@
 #include "results/results_csv.h"
 
-#include <charconv>
 #include <cmath>
 #include <sstream>
 
@@ -8,12 +7,7 @@ namespace tavro::results {
 namespace {
 
 // A number in its shortest form that reads back to the same value.
-std::string shortest(double v) {
-  if (std::isnan(v)) return "NaN";
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, v);
-  return std::string(text, result.ptr);
-}
+std::string shortest(double v) { return std::isnan(v) ? "NaN" : shortestNumber(v); }
 
 const char* kindName(ResultKind kind) {
   switch (kind) {

@@ -1,5 +1,7 @@
 #include "results/run_results.h"
 
+#include <charconv>
+
 #include <cmath>
 #include <cstdio>
 
@@ -101,6 +103,12 @@ bool someAnalysisIncomplete(const CollectedRun& run) {
     if (incomplete(a)) return true;
   }
   return false;
+}
+
+std::string shortestNumber(double v) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, v);
+  return std::string(text, result.ptr);
 }
 
 }  // namespace tavro::results

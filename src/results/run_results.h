@@ -44,6 +44,10 @@ std::string outcomeWords(const CollectedAnalysis& a);
 std::string analysisLabel(const CollectedAnalysis& a);
 /// Whether the analysis is a case or a combination that did not complete its whole load.
 bool incomplete(const CollectedAnalysis& a);
+/// A number in its shortest form that reads back to the same double ("nan", "inf" as the
+/// standard library writes them).
+std::string shortestNumber(double v);
+
 /// Whether some load case or combination of the run did not complete.
 bool someAnalysisIncomplete(const CollectedRun& run);
 
