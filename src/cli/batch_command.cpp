@@ -19,6 +19,7 @@
 #include "batch/batch_record.h"
 #include "batch/batch_tables.h"
 #include "batch/parametric.h"
+#include "cli/count_option.h"
 #include "cli/exit_status.h"
 #include "cli/progress.h"
 #include "cli/usage.h"
@@ -164,19 +165,6 @@ int usageError(const char* command, const std::string& problem) {
   return kExitUsage;
 }
 
-// A whole number from 1 to 1024, as --jobs takes it.
-bool parseJobs(const std::string& text, int& jobs) {
-  if (text.empty() || text.size() > 4) return false;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  if (value < 1 || value > 1024) return false;
-  jobs = value;
-  return true;
-}
-
 // A number of seconds above zero, as --timeout takes it: digits with an optional fraction.
 bool parseSeconds(const std::string& text, double& seconds) {
   if (text.empty() || text.size() > 12) return false;
@@ -276,7 +264,7 @@ int batchMain(const std::vector<std::string>& args) {
   if (given("--outdir") && options.outputDir.empty()) {
     return usageError(kCommand, "--outdir needs a directory");
   }
-  if (given("--jobs") && !parseJobs(line.jobs, options.jobs)) {
+  if (given("--jobs") && !parseCount(line.jobs, 1, 1024, options.jobs)) {
     return usageError(kCommand, jobsProblem(line.jobs));
   }
   if (given("--timeout") && !parseSeconds(line.timeout, options.timeoutSeconds)) {

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "batch/slurm_process.h"
+#include "cli/count_option.h"
 #include "cli/exit_status.h"
 
 namespace tavro::cli {
@@ -32,15 +33,7 @@ const char* const kBatchSlurmUsage =
     "Without sbatch on PATH the command exits with status 9 before writing anything.\n";
 
 bool parseMaxParallel(const std::string& text, int& tasks) {
-  if (text.empty() || text.size() > 6) return false;
-  int number = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    number = number * 10 + (c - '0');
-  }
-  if (number < 1 || number > kMaxParallelTasks) return false;
-  tasks = number;
-  return true;
+  return parseCount(text, 1, kMaxParallelTasks, tasks);
 }
 
 std::string maxParallelProblem(const std::string& text) {

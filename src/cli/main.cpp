@@ -10,6 +10,7 @@
 
 #include "cli/batch_command.h"
 #include "cli/check_command.h"
+#include "cli/count_option.h"
 #include "cli/exit_status.h"
 #include "cli/plate_command.h"
 #include "cli/report_command.h"
@@ -56,20 +57,8 @@ int runNamesFile() {
   return code;
 }
 
-// A thread count: digits only, from 1 to kMaxThreads.
+// The most threads --threads takes.
 constexpr int kMaxThreads = 1024;
-
-bool parseThreads(std::string_view text, int& threads) {
-  if (text.empty() || text.size() > 4) return false;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  if (value < 1 || value > kMaxThreads) return false;
-  threads = value;
-  return true;
-}
 
 std::string threadsProblem(const std::string& value) {
   return "--threads needs a whole number from 1 to " + std::to_string(kMaxThreads) + ", not '" +
@@ -236,7 +225,7 @@ int main(int argc, char** argv) {
     if (run->count("--outdir") > 0 && options.outputDir.empty()) {
       return usageError("run", "--outdir needs a directory");
     }
-    if (run->count("--threads") > 0 && !parseThreads(line.threads, options.threads)) {
+    if (run->count("--threads") > 0 && !tavro::cli::parseCount(line.threads, 1, kMaxThreads, options.threads)) {
       return usageError("run", threadsProblem(line.threads));
     }
     if (line.runInputs.empty()) return usageError("run", "no input data file given");
