@@ -456,15 +456,15 @@ constexpr double kCrowdTolerance = 0.25;
 
 std::string alongPlot(const CollectedRun& run, const CollectedAnalysis& a, const AlongPlot& q,
                       const std::vector<const CollectedPile*>& piles) {
-  PlotSpec spec;
-  spec.title = q.name;
-  spec.xLabel = q.name + (q.slope ? " [RAD]" : unitOfColumn(run, q.column));
-  spec.yLabel = "distance from the head [" + run.lengthUnit + "]";
-  spec.width = 224.0;
-  spec.height = 320.0;
-  spec.yDown = true;
-  spec.xWithZero = true;
-  spec.yWithZero = true;
+  PlotSetup setup;
+  setup.title = q.name;
+  setup.xLabel = q.name + (q.slope ? " [RAD]" : unitOfColumn(run, q.column));
+  setup.yLabel = "distance from the head [" + run.lengthUnit + "]";
+  setup.width = 224.0;
+  setup.height = 320.0;
+  setup.yDown = true;
+  setup.xWithZero = true;
+  setup.yWithZero = true;
   const bool crowd = static_cast<int>(piles.size()) > kPilesDrawnApart;
   const CollectedPile* largest = nullptr;
   const CollectedPile* smallest = nullptr;
@@ -472,7 +472,7 @@ std::string alongPlot(const CollectedRun& run, const CollectedAnalysis& a, const
   for (std::size_t i = 0; i < piles.size(); ++i) {
     const CollectedPile& p = *piles[i];
     const std::vector<double> v = valuesOf(p, q);
-    PlotSeries& s = spec.series.emplace_back();
+    PlotSeries& s = setup.series.emplace_back();
     s.name = "pile " + std::to_string(p.group);
     s.cls = crowd ? "crowd" : seriesClass(i);
     // A crowd of grey curves is drawn to a quarter of a pixel, which keeps the page of a large
@@ -501,7 +501,7 @@ std::string alongPlot(const CollectedRun& run, const CollectedAnalysis& a, const
       if (m == 1 && smallest == largest) break;
       const CollectedPile& p = *marked[m].first;
       const std::vector<double> v = valuesOf(p, q);
-      PlotSeries& s = spec.series.emplace_back();
+      PlotSeries& s = setup.series.emplace_back();
       const bool both = m == 0 && smallest == largest;
       s.name = "pile " + std::to_string(p.group) + " (" +
                (both ? "largest and smallest" : marked[m].second) + ")";
@@ -517,7 +517,7 @@ std::string alongPlot(const CollectedRun& run, const CollectedAnalysis& a, const
                                  : quantityOfColumn(q.column)->key;
   svg.text += "<div class=\"along\" data-quantity=\"" + esc(quantity) + "\" data-analysis=\"" +
               esc(analysisLabel(a)) + "\">\n";
-  drawPlot(svg, spec);
+  drawPlot(svg, setup);
   svg.text += "</div>\n";
   return svg.text;
 }
@@ -657,46 +657,46 @@ void writeCurves(const CollectedRun& run, std::ostream& out) {
        "torque [" + momentUnit(run) + "]"},
   };
   for (const Kind& k : kinds) {
-    PlotSpec spec;
-    spec.title = k.title;
-    spec.xLabel = k.x;
-    spec.yLabel = k.y;
-    spec.width = 360.0;
-    spec.height = 300.0;
-    spec.xWithZero = spec.yWithZero = true;
+    PlotSetup setup;
+    setup.title = k.title;
+    setup.xLabel = k.x;
+    setup.yLabel = k.y;
+    setup.width = 360.0;
+    setup.height = 300.0;
+    setup.xWithZero = setup.yWithZero = true;
     for (const CollectedCurve& c : run.curves) {
       if (c.kind != k.kind) continue;
-      PlotSeries& s = spec.series.emplace_back();
+      PlotSeries& s = setup.series.emplace_back();
       s.name = "property " + std::to_string(c.property);
-      s.cls = seriesClass(spec.series.size() - 1);
+      s.cls = seriesClass(setup.series.size() - 1);
       for (const auto& p : c.points) s.points.push_back(p);
     }
-    if (spec.series.empty()) continue;
+    if (setup.series.empty()) continue;
     Svg svg;
-    drawPlot(svg, spec);
+    drawPlot(svg, setup);
     out << svg.text;
   }
   // The p-y curves: one plot per pile group, one curve per depth.
-  std::map<int, PlotSpec> py;
+  std::map<int, PlotSetup> py;
   for (const CollectedCurve& c : run.curves) {
     if (c.kind != CurveKind::PY) continue;
-    PlotSpec& spec = py[c.group];
-    if (spec.series.empty()) {
-      spec.title = "p-y curves, pile " + std::to_string(c.group);
-      spec.xLabel = "y [" + L + "]";
-      spec.yLabel = "p [" + F + "/" + L + "]";
-      spec.width = 360.0;
-      spec.height = 300.0;
-      spec.xWithZero = spec.yWithZero = true;
+    PlotSetup& setup = py[c.group];
+    if (setup.series.empty()) {
+      setup.title = "p-y curves, pile " + std::to_string(c.group);
+      setup.xLabel = "y [" + L + "]";
+      setup.yLabel = "p [" + F + "/" + L + "]";
+      setup.width = 360.0;
+      setup.height = 300.0;
+      setup.xWithZero = setup.yWithZero = true;
     }
-    PlotSeries& s = spec.series.emplace_back();
+    PlotSeries& s = setup.series.emplace_back();
     s.name = "depth " + value(c.depth) + " " + L;
-    s.cls = seriesClass(spec.series.size() - 1);
+    s.cls = seriesClass(setup.series.size() - 1);
     for (const auto& p : c.points) s.points.push_back(p);
   }
-  for (const auto& [group, spec] : py) {
+  for (const auto& [group, setup] : py) {
     Svg svg;
-    drawPlot(svg, spec);
+    drawPlot(svg, setup);
     out << svg.text;
   }
   out << "</div>\n</section>\n";

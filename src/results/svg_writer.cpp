@@ -411,40 +411,40 @@ std::string tickLabel(double v, double step, int exponent) {
   return s;
 }
 
-PlotFrame drawPlot(Svg& svg, const PlotSpec& spec) {
+PlotFrame drawPlot(Svg& svg, const PlotSetup& setup) {
   bool seenX = false;
   bool seenY = false;
   double x0 = 0.0, x1 = 0.0, y0 = 0.0, y1 = 0.0;
-  for (const PlotSeries& s : spec.series) {
+  for (const PlotSeries& s : setup.series) {
     for (const auto& [x, y] : s.points) {
       if (!std::isfinite(x) || !std::isfinite(y)) continue;
       extend(x, seenX, x0, x1);
       extend(y, seenY, y0, y1);
     }
   }
-  if (spec.xWithZero) extend(0.0, seenX, x0, x1);
-  if (spec.yWithZero) extend(0.0, seenY, y0, y1);
+  if (setup.xWithZero) extend(0.0, seenX, x0, x1);
+  if (setup.yWithZero) extend(0.0, seenY, y0, y1);
 
   std::vector<const PlotSeries*> named;
-  for (const PlotSeries& s : spec.series) {
-    if (spec.legend && s.inLegend && !s.name.empty()) named.push_back(&s);
+  for (const PlotSeries& s : setup.series) {
+    if (setup.legend && s.inLegend && !s.name.empty()) named.push_back(&s);
   }
-  const int perRow = std::max(1, static_cast<int>((spec.width - 16.0) / 110.0));
+  const int perRow = std::max(1, static_cast<int>((setup.width - 16.0) / 110.0));
   const int legendRows = (static_cast<int>(named.size()) + perRow - 1) / perRow;
-  const double totalHeight = spec.height + legendRows * kLegendRow + (legendRows > 0 ? 4.0 : 0.0);
+  const double totalHeight = setup.height + legendRows * kLegendRow + (legendRows > 0 ? 4.0 : 0.0);
 
   PlotFrame f;
   f.left = kMarginLeft;
   f.top = kMarginTop;
-  f.width = spec.width - kMarginLeft - kMarginRight;
-  f.height = spec.height - kMarginTop - kMarginBottom;
+  f.width = setup.width - kMarginLeft - kMarginRight;
+  f.height = setup.height - kMarginTop - kMarginBottom;
   f.x = niceAxis(seenX ? x0 : 0.0, seenX ? x1 : 1.0, std::max(2, static_cast<int>(f.width / 45.0)));
   f.y =
       niceAxis(seenY ? y0 : 0.0, seenY ? y1 : 1.0, std::max(2, static_cast<int>(f.height / 40.0)));
-  f.yDown = spec.yDown;
+  f.yDown = setup.yDown;
 
-  beginSvg(svg, spec.width, totalHeight, spec.title, {{"class", "plot"}});
-  text(svg, spec.width / 2.0, 16.0, spec.title, Anchor::Middle, "plot-title");
+  beginSvg(svg, setup.width, totalHeight, setup.title, {{"class", "plot"}});
+  text(svg, setup.width / 2.0, 16.0, setup.title, Anchor::Middle, "plot-title");
   rect(svg, f.left, f.top, f.width, f.height, "frame");
 
   const int ex = labelExponent(f.x);
@@ -468,24 +468,24 @@ PlotFrame drawPlot(Svg& svg, const PlotSpec& spec) {
     text(svg, f.left - 4.0, py + 4.0, tickLabel(v, f.y.step, ey), Anchor::End, "tick");
   }
   endGroup(svg);
-  text(svg, f.left + f.width / 2.0, spec.height - 12.0, scaledLabel(spec.xLabel, ex),
+  text(svg, f.left + f.width / 2.0, setup.height - 12.0, scaledLabel(setup.xLabel, ex),
        Anchor::Middle, "axis-label");
-  text(svg, 13.0, f.top + f.height / 2.0, scaledLabel(spec.yLabel, ey), Anchor::Middle,
+  text(svg, 13.0, f.top + f.height / 2.0, scaledLabel(setup.yLabel, ey), Anchor::Middle,
        "axis-label", -90.0);
 
   if (!seenX || !seenY) {
     text(svg, f.left + f.width / 2.0, f.top + f.height / 2.0, "no values", Anchor::Middle, "note");
   }
   beginGroup(svg, "data");
-  for (const PlotSeries& s : spec.series) drawSeries(svg, f, s);
+  for (const PlotSeries& s : setup.series) drawSeries(svg, f, s);
   endGroup(svg);
 
   if (!named.empty()) {
     beginGroup(svg, "legend");
-    const double columnWidth = (spec.width - 16.0) / perRow;
+    const double columnWidth = (setup.width - 16.0) / perRow;
     for (std::size_t i = 0; i < named.size(); ++i) {
       const double x = 8.0 + static_cast<double>(i % perRow) * columnWidth;
-      const double y = spec.height + 4.0 + static_cast<double>(i / perRow) * kLegendRow;
+      const double y = setup.height + 4.0 + static_cast<double>(i / perRow) * kLegendRow;
       line(svg, x, y + 6.0, x + 18.0, y + 6.0, "key " + named[i]->cls);
       text(svg, x + 22.0, y + 10.0, named[i]->name, Anchor::Start, "legend-text");
     }

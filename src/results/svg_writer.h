@@ -113,7 +113,7 @@ struct PlotSeries {
   double tolerance = 0.0;
 };
 
-struct PlotSpec {
+struct PlotSetup {
   std::string title;
   std::string xLabel;  // name and unit of each axis
   std::string yLabel;
@@ -128,6 +128,6 @@ struct PlotSpec {
 
 /// The plot as a document of its own: frame, grid, ticks and their labels, axis labels, the
 /// series, and a legend. Returns the mapping it used.
-PlotFrame drawPlot(Svg& svg, const PlotSpec& spec);
+PlotFrame drawPlot(Svg& svg, const PlotSetup& setup);
 
 }  // namespace tavro::results

@@ -148,17 +148,17 @@ TEST(SvgWriter, PlottedPointsReadBackFromTheTicksWithinAPixel) {
     double xScale;  // the magnitude of the x values
   };
   for (const Case& c : {Case{true, 2.5e6}, Case{false, 1.0}, Case{true, 3e-4}}) {
-    PlotSpec spec;
-    spec.title = "moment";
-    spec.xLabel = "moment [LBS-IN]";
-    spec.yLabel = "depth [IN]";
-    spec.yDown = c.yDown;
-    spec.xWithZero = true;
-    spec.series.resize(2);
-    PlotSeries& a = spec.series[0];
+    PlotSetup setup;
+    setup.title = "moment";
+    setup.xLabel = "moment [LBS-IN]";
+    setup.yLabel = "depth [IN]";
+    setup.yDown = c.yDown;
+    setup.xWithZero = true;
+    setup.series.resize(2);
+    PlotSeries& a = setup.series[0];
     a.name = "pile 1";
     a.cls = "c0";
-    PlotSeries& b = spec.series[1];
+    PlotSeries& b = setup.series[1];
     b.name = "pile 2";
     b.cls = "c1";
     for (int k = 0; k <= 40; ++k) {
@@ -167,7 +167,7 @@ TEST(SvgWriter, PlottedPointsReadBackFromTheTicksWithinAPixel) {
       b.points.push_back({-0.3 * c.xScale * std::exp(-k / 10.0), depth});
     }
     Svg svg;
-    const PlotFrame f = drawPlot(svg, spec);
+    const PlotFrame f = drawPlot(svg, setup);
     const std::vector<Tick> xs = ticksOf(svg.text, "x");
     const std::vector<Tick> ys = ticksOf(svg.text, "y");
     ASSERT_GE(xs.size(), 3u);
@@ -246,13 +246,13 @@ TEST(SvgWriter, SimplifiedLinesStayWithinTheirTolerance) {
 // A value that is not a number breaks a curve into pieces kept under one named group; a plot
 // without values says so.
 TEST(SvgWriter, GapsBreakACurveAndEmptyPlotsSaySo) {
-  PlotSpec spec;
-  PlotSeries& s = spec.series.emplace_back();
+  PlotSetup setup;
+  PlotSeries& s = setup.series.emplace_back();
   s.name = "pile 7";
   s.cls = "c0";
   s.points = {{0, 0}, {1, 1}, {std::nan(""), 2}, {3, 3}, {4, 4}};
   Svg svg;
-  drawPlot(svg, spec);
+  drawPlot(svg, setup);
   const std::size_t group = svg.text.find("<g class=\"series c0\" data-series=\"pile 7\">");
   ASSERT_NE(group, std::string::npos);
   const std::size_t end = svg.text.find("</g>", group);
@@ -264,13 +264,13 @@ TEST(SvgWriter, GapsBreakACurveAndEmptyPlotsSaySo) {
   EXPECT_EQ(pieces, 2);
 
   // A range that overflows a double draws no ticks rather than numbers that are not numbers.
-  PlotSpec huge;
+  PlotSetup huge;
   huge.series.push_back({"pile 1", "c0", {{-1e308, 0.0}, {1e308, 1.0}}, {}, true});
   Svg wide;
   drawPlot(wide, huge);
   for (const char* bad : {"nan", "inf"}) EXPECT_EQ(wide.text.find(bad), std::string::npos) << bad;
 
-  PlotSpec empty;
+  PlotSetup empty;
   empty.series.emplace_back().name = "pile 1";
   Svg blank;
   drawPlot(blank, empty);
