@@ -468,6 +468,11 @@ TEST(PlateCommand, TheCommandLineAndTheFilesAreChecked) {
   testing::writeFile(dir.file("cap.lst"), deck);
   testing::writeFile(dir.file("afile"), "");
   fs::create_directories(dir.path() / "taken" / "cap.step");
+  // The deck of a run among the run's files: its report and case status log.
+  fs::create_directories(dir.path() / "run");
+  testing::writeFile(dir.file("run/pier.deck"), deck);
+  testing::writeFile(dir.file("run/pier.out"), "REPORT\n");
+  testing::writeFile(dir.file("run/pier.log"), "CASE STATUS\n");
   struct Case {
     const char* args;
     int status;
@@ -485,6 +490,7 @@ TEST(PlateCommand, TheCommandLineAndTheFilesAreChecked) {
       {"plate cap.deck --outdir afile", 9, "cannot create the output directory 'afile'"},
       // A folder in the place of the step data file.
       {"plate cap.deck --outdir taken", 9, "taken/cap.step CANNOT BE OPENED FOR WRITING"},
+      {"plate run/pier.deck", 9, "would overwrite the case status log"},
   };
   for (const Case& c : cases) {
     const CommandResult r = tavro(c.args, dir.path());
@@ -495,6 +501,8 @@ TEST(PlateCommand, TheCommandLineAndTheFilesAreChecked) {
   EXPECT_EQ(testing::readFile(dir.file("cap.lst")), deck);
   EXPECT_FALSE(fs::exists(dir.path() / "missing.lst"));
   EXPECT_FALSE(fs::exists(dir.path() / "cap.log"));
+  EXPECT_EQ(testing::readFile(dir.file("run/pier.log")), "CASE STATUS\n");
+  EXPECT_EQ(tavro("plate run/pier.deck --outdir run/plate", dir.path()).status, 0);
 
   // Help for the form, and the form in the command's help.
   const CommandResult help = tavro("plate --help", dir.path());

@@ -48,6 +48,12 @@ std::string planPlateFiles(const std::string& deck, const std::string& outputDir
              " file: give the deck another extension (.deck) or another --outdir";
     }
   }
+  // The deck a run with a flexible cap wrote lies among that run's files: its solution log
+  // must not take the place of the run's case status log, which a front end reads.
+  if (fs::exists(files.outputDir / (stem + ".out"), ec) && fs::exists(files.log, ec)) {
+    return "the log would overwrite the case status log '" + files.log.string() +
+           "' of the run beside the deck: solve it with --outdir";
+  }
   return {};
 }
 
