@@ -89,13 +89,16 @@ CollectedRun runOf(int nPiles, bool plane = false) {
   a.load = {9e5, 6e4, plane ? 0.0 : 2e4, 0.0, 0.0, -2.88e6};
   a.displacement = {0.18, 0.099, 0.048, -4.2e-5, 2.6e-4, -2.0e-4};
   for (int g = 1; g <= nPiles; ++g) a.piles.push_back(pileOf(g, plane));
+  const Vector6 load = a.load;
+  const Vector6 displacement = a.displacement;
+  // A new analysis may move the others: `a` is not used past this point.
   CollectedAnalysis& c = analysisOf(run, ResultKind::Combination, 1);
   c.name = "EXTREME";
   c.outcome = ResultOutcome::Partial;
   c.percentOfLoad = 48.5;
   c.hasCap = true;
-  c.load = a.load;
-  c.displacement = a.displacement;
+  c.load = load;
+  c.displacement = displacement;
   for (int g = 1; g <= nPiles; ++g) c.piles.push_back(pileOf(g, plane));
   c.warnings.push_back({WarningKind::Bearing, 2, "** WARNING **  PILE 2 BEYOND ITS CURVE"});
   return run;
