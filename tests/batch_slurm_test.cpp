@@ -4,7 +4,6 @@
 // tasks' states. The real cluster is the business of tests/slurm/roundtrip.sh.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,26 +34,8 @@ fs::path example(const std::string& name) {
   return fs::path(TAVRO_SOURCE_DIR) / "examples" / name / (name + ".inp");
 }
 
-void writeProgram(const fs::path& file, const std::string& text) {
-  fs::create_directories(file.parent_path());
-  testing::writeFile(file.string(), text);
-  ::chmod(file.c_str(), 0755);
-}
-
 bool holds(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
-}
-
-std::vector<std::string> wordsFromNulSeparated(const std::string& text) {
-  std::vector<std::string> words;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\0') {
-      words.push_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  return words;
 }
 
 // The stand-ins for Slurm in DIR/bin, with their notes in DIR: sbatch keeps its arguments in
@@ -66,7 +47,7 @@ struct FakeSlurm {
 
   explicit FakeSlurm(const fs::path& at) : dir(at), bin(at / "bin") {
     const std::string notes = shellQuote(dir.string());
-    writeProgram(bin / "sbatch",
+    testing::writeProgram(bin / "sbatch",
                  "#!/bin/sh\n"
                  "printf '%s\\0' \"$@\" > " + notes + "/sbatch-args\n"
                  "for a in \"$@\"; do\n"
@@ -82,8 +63,8 @@ struct FakeSlurm {
                  "  done\n"
                  "done\n"
                  "echo '77;fake'\n");
-    writeProgram(bin / "squeue", "#!/bin/sh\nexit 0\n");
-    writeProgram(bin / "scontrol",
+    testing::writeProgram(bin / "squeue", "#!/bin/sh\nexit 0\n");
+    testing::writeProgram(bin / "scontrol",
                  "#!/bin/sh\ncat " + notes + "/scontrol-says 2>/dev/null\nexit 0\n");
   }
   void skip(const std::string& tasks) { testing::writeFile((dir / "skip-tasks").string(), tasks); }
@@ -91,7 +72,7 @@ struct FakeSlurm {
     testing::writeFile((dir / "scontrol-says").string(), text);
   }
   std::vector<std::string> sbatchArgs() const {
-    return wordsFromNulSeparated(testing::readFile((dir / "sbatch-args").string()));
+    return testing::wordsFromNulSeparated(testing::readFile((dir / "sbatch-args").string()));
   }
 };
 
@@ -252,7 +233,7 @@ TEST(BatchSlurm, CtrlCStopsTheFollowingAndLeavesTheJob) {
   FakeSlurm slurm(dir.path() / "slurm");
   slurm.skip("1\n");
   // The task stays in the queue for as long as anyone asks.
-  writeProgram(slurm.bin / "squeue", "#!/bin/sh\necho '1|RUNNING|None'\n");
+  testing::writeProgram(slurm.bin / "squeue", "#!/bin/sh\necho '1|RUNNING|None'\n");
   const fs::path out = dir.path() / "out";
   const std::string searchPath = "PATH=" + slurm.bin.string() + ":" + kSystemPath;
   const std::string stderrFile = (dir.path() / "stderr.txt").string();
@@ -296,7 +277,7 @@ TEST(BatchSlurm, WithoutSlurmsProgramsNothingIsWritten) {
   fs::create_directories(inputs);
   fs::copy_file(example("rock_socket_3d"), inputs / "rock_socket_3d.inp");
   const fs::path submitOnly = dir.path() / "submit-only";
-  writeProgram(submitOnly / "sbatch", "#!/bin/sh\necho 1\n");
+  testing::writeProgram(submitOnly / "sbatch", "#!/bin/sh\necho 1\n");
   struct Case {
     std::string searchPath;
     std::vector<std::string> options;

@@ -44,6 +44,12 @@ std::string exampleInput(const std::string& name);
 /// there; its exit status, or -1 when it did not exit.
 int runTavroIn(const std::filesystem::path& dir, const std::string& args);
 
+/// Writes `text` to `file`, its folder made when missing, as a program anyone may run.
+void writeProgram(const std::filesystem::path& file, const std::string& text);
+
+/// The words of `text`, each ended by a NUL, as `printf '%s\0' WORD...` prints them.
+std::vector<std::string> wordsFromNulSeparated(const std::string& text);
+
 /// The numbers of a line of a report or work file, read as blank-separated values.
 std::vector<double> numbers(const std::string& line);
 

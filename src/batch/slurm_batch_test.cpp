@@ -1,7 +1,6 @@
 #include "batch/slurm_batch.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -14,30 +13,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void writeProgram(const fs::path& file, const std::string& text) {
-  fs::create_directories(file.parent_path());
-  testing::writeFile(file.string(), text);
-  ::chmod(file.c_str(), 0755);
-}
-
-std::vector<std::string> wordsFromNulSeparated(const std::string& text) {
-  std::vector<std::string> words;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\0') {
-      words.push_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  return words;
-}
-
 TEST(SlurmBatch, TheClientProgramsAreFoundOrTheMissingOneIsNamed) {
   testing::TempDir dir;
   const fs::path all = dir.path() / "all";
   const fs::path submitOnly = dir.path() / "submit";
-  for (const char* name : {"sbatch", "squeue", "scontrol"}) writeProgram(all / name, "#!/bin/sh\n");
-  writeProgram(submitOnly / "sbatch", "#!/bin/sh\n");
+  for (const char* name : {"sbatch", "squeue", "scontrol"}) testing::writeProgram(all / name, "#!/bin/sh\n");
+  testing::writeProgram(submitOnly / "sbatch", "#!/bin/sh\n");
   struct Case {
     std::string searchPath;
     bool follow;
@@ -74,7 +55,7 @@ TEST(SlurmBatch, SubmittingWritesTheScriptAndPassesEveryNameIntact) {
   SlurmPrograms programs;
   programs.sbatch = bin / "sbatch";
   // A fake sbatch that keeps its arguments and answers as --parsable does on a named cluster.
-  writeProgram(programs.sbatch,
+  testing::writeProgram(programs.sbatch,
                "#!/bin/sh\nprintf '%s\\0' \"$@\" > " + shellQuote(argsFile.string()) +
                    "\necho '4711;cluster-a'\n");
   SlurmSubmission s;
@@ -88,7 +69,7 @@ TEST(SlurmBatch, SubmittingWritesTheScriptAndPassesEveryNameIntact) {
   std::string problem;
   ASSERT_TRUE(submitSlurmArray(programs, tavro, s, jobId, problem)) << problem;
   EXPECT_EQ(jobId, "4711");
-  EXPECT_EQ(wordsFromNulSeparated(testing::readFile(argsFile.string())), sbatchArguments(s));
+  EXPECT_EQ(testing::wordsFromNulSeparated(testing::readFile(argsFile.string())), sbatchArguments(s));
   EXPECT_EQ(testing::readFile((s.dir / kSlurmScriptName).string()), slurmJobScript(tavro, s.dir));
   EXPECT_TRUE(fs::is_directory(s.dir / kSlurmLogFolder));
   SlurmJob job;
@@ -114,7 +95,7 @@ TEST(SlurmBatch, ARefusedSubmissionSaysWhyAndLeavesNoJobFile) {
     testing::TempDir dir;
     SlurmPrograms programs;
     programs.sbatch = dir.path() / "bin" / "sbatch";
-    writeProgram(programs.sbatch, "#!/bin/sh\n" + c.sbatchBody + "\n");
+    testing::writeProgram(programs.sbatch, "#!/bin/sh\n" + c.sbatchBody + "\n");
     SlurmSubmission s;
     s.dir = dir.path() / "batch";
     s.tasks = {1, 2};
@@ -176,7 +157,7 @@ struct FakeQueue {
     const std::string at = shellQuote(dir.path().string());
     programs.squeue = dir.path() / "squeue";
     programs.scontrol = dir.path() / "scontrol";
-    writeProgram(programs.squeue,
+    testing::writeProgram(programs.squeue,
                  "#!/bin/sh\ncd " + at +
                      " || exit 99\n"
                      "n=$(( $(cat calls 2>/dev/null || echo 0) + 1 )); echo $n > calls\n"
@@ -184,7 +165,7 @@ struct FakeQueue {
                      "[ -f squeue.$n ] && cat squeue.$n\n"
                      "[ -f squeue.$n.status ] && exit $(cat squeue.$n.status)\n"
                      "exit 0\n");
-    writeProgram(programs.scontrol,
+    testing::writeProgram(programs.scontrol,
                  "#!/bin/sh\ncd " + at +
                      " || exit 99\n"
                      "[ -f scontrol.out ] && cat scontrol.out && exit 0\n"

@@ -35,19 +35,6 @@ const std::vector<std::string> kHostileNames = {
     "",
 };
 
-// The words a shell prints for `printf '%s\0' WORD...`, split at the NULs.
-std::vector<std::string> wordsFromNulSeparated(const std::string& text) {
-  std::vector<std::string> words;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\0') {
-      words.push_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  return words;
-}
-
 TEST(SlurmScript, AQuotedNameIsOneWordOfTheShellUnchanged) {
   testing::TempDir dir;
   for (const std::string& name : kHostileNames) {
@@ -57,7 +44,7 @@ TEST(SlurmScript, AQuotedNameIsOneWordOfTheShellUnchanged) {
                                     "printf '%s\\0' " + shellQuote(name)});
     ASSERT_TRUE(r.started) << r.output;
     EXPECT_EQ(r.exitStatus, 0) << r.errors;
-    EXPECT_EQ(wordsFromNulSeparated(r.output), std::vector<std::string>{name});
+    EXPECT_EQ(testing::wordsFromNulSeparated(r.output), std::vector<std::string>{name});
   }
   // None of the names ran as a command in the shell's working folder.
   EXPECT_TRUE(fs::is_empty(dir.path()));
@@ -102,7 +89,7 @@ TEST(SlurmScript, TheJobScriptPassesHostileFoldersAndIndicesAsWords) {
     ASSERT_TRUE(r.started) << r.output;
     EXPECT_EQ(r.exitStatus, 0) << r.errors;
     const std::vector<std::string> expected = {"batch-task", batch.string(), c.taskId};
-    EXPECT_EQ(wordsFromNulSeparated(testing::readFile(argsOut.string())), expected);
+    EXPECT_EQ(testing::wordsFromNulSeparated(testing::readFile(argsOut.string())), expected);
     EXPECT_TRUE(fs::is_empty(work)) << "a name ran as a command";
   }
 }
