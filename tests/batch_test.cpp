@@ -26,21 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  const std::size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
-
-// The pile group example: six piles, two load cases and a combination.
-std::string pileGroupExample() {
-  return testing::readFile(
-      (fs::path(TAVRO_SOURCE_DIR) / "examples" / "pile_group_3d" / "pile_group_3d.inp").string());
-}
-
 // The cap thickness is not a number: an input data error (result code 103).
-std::string badInput() { return replaced(pileGroupExample(), "240.0 144.0 48.0\n", "240.0 144.0 X\n"); }
+std::string badInput() { return testing::replaced(testing::exampleInput("pile_group_3d"), "240.0 144.0 48.0\n", "240.0 144.0 X\n"); }
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -54,7 +41,7 @@ std::vector<std::string> linesOf(const std::string& text) {
 // An input that runs for many seconds: the pile group example with its first load case made
 // 99 times over (100 load cases, the capacity) and its combination 100 times.
 std::string longInput() {
-  const std::vector<std::string> lines = linesOf(pileGroupExample());
+  const std::vector<std::string> lines = linesOf(testing::exampleInput("pile_group_3d"));
   // Lines 9 to 19 are load case 1, 20 to 31 load case 2, 32 the combinations' heading,
   // 33 their counts, 34 to 43 the combination.
   EXPECT_EQ(lines[7], "2 0 2 5 0");
@@ -314,7 +301,7 @@ TEST_F(BatchCommand, RerunSkipsCompleteRunsUnlessChangedOrForced) {
   const Step steps[] = {
       {"unchanged", [] {}, false, false, false, true},
       {"q's input changed",
-       [this] { testing::writeFile(file("in/q.inp"), replaced(quickInput(), "EARTH PRESSURE AND SUPERSTRUCTURE", "EARTH PRESSURE AND SUPERSTRUCTURE 2")); },
+       [this] { testing::writeFile(file("in/q.inp"), testing::replaced(quickInput(), "EARTH PRESSURE AND SUPERSTRUCTURE", "EARTH PRESSURE AND SUPERSTRUCTURE 2")); },
        false, false, true, true},
       {"p's results removed", [this] { fs::remove(file("out/p/p.json")); }, false, true, false, true},
       {"forced", [] {}, true, true, true, true},
@@ -341,7 +328,7 @@ TEST_F(BatchCommand, RerunSkipsCompleteRunsUnlessChangedOrForced) {
 // The template of the parametric tests: the title and the cap thickness come from the table;
 // a brace of the title itself is written doubled.
 std::string templateText() {
-  return replaced(replaced(quickInput(),
+  return testing::replaced(testing::replaced(quickInput(),
                            "BRIDGE ABUTMENT ON TWO ROWS OF HP 14X73 PILES - PLANE FRAME (LB, IN)\n",
                            "PILE {{A}} {title}\n"),
                   "144.0 360.0 36.0\n", "144.0 360.0 { thickness }\n");
@@ -421,7 +408,7 @@ TEST_F(BatchCommand, TemplateErrorsNameTheLineBeforeAnythingRuns) {
   };
   const std::string good = templateText();
   const Case cases[] = {
-      {"placeholder without a column", replaced(good, "EARTH PRESSURE AND SUPERSTRUCTURE", "{load}"),
+      {"placeholder without a column", testing::replaced(good, "EARTH PRESSURE AND SUPERSTRUCTURE", "{load}"),
        "title,thickness\nA,36.0\n",
        "t.inp, line 11: the placeholder {load} has no column in the table 'p.csv'"},
       {"column without a placeholder", good, "title,thickness,depth\nA,36.0,1\n",
@@ -433,7 +420,7 @@ TEST_F(BatchCommand, TemplateErrorsNameTheLineBeforeAnythingRuns) {
       {"header only", good, "title,thickness\n", "p.csv, line 1: the table has a header but no rows"},
       {"empty table", good, "", "p.csv, line 1: the table is empty"},
       {"quote left open", good, "title,thickness\n\"A,36.0\n", "p.csv, line 2: a quoted field is not closed"},
-      {"brace left open", replaced(good, "EARTH PRESSURE AND SUPERSTRUCTURE", "SERVICE {load"), "title,thickness\nA,36.0\n",
+      {"brace left open", testing::replaced(good, "EARTH PRESSURE AND SUPERSTRUCTURE", "SERVICE {load"), "title,thickness\nA,36.0\n",
        "t.inp, line 11: a '{' without its '}' on the same line"},
       {"value with a line break", good, "title,thickness\n\"A\nB\",36.0\n",
        "p.csv, line 2: the value of 'title' holds a line break"},

@@ -65,19 +65,12 @@ constexpr const char* kOnePile =
     "0.03 3.0 0.0 30.0 0.0 0.02 0.0 0.0 0.0\n"                  // 34
     "0.03 6.0 0.0 30.0 0.0 0.02 0.0 0.0 0.0\n";                 // 35
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  const std::size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
-
 // The same pile with one static load case: the driver starts the case, checks the stop
 // request and hands the case to the cap solver.
 std::string onePileOneCase() {
   std::string outputSelection = "1";
   for (int k = 2; k <= 25; ++k) outputSelection += " 1";
-  return replaced(kOnePile, "LOAD CASES\n0 0 0 0 0\n",
+  return testing::replaced(kOnePile, "LOAD CASES\n0 0 0 0 0\n",
                   "LOAD CASES\n1 0 0 0 0\n0 0 0 1 0 100 100\n0.001 0.00001 0.25 0.01\n"
                   "SERVICE LOAD\n0 0 0 0 0 0 0\n2 5 1.0 0 0.0 0.0 0 0\n0\n" +
                       outputSelection + "\n1\n1000.0 500.0 0.0 0.0 0.0 0.0 -36.0 0.0 0.0\n0\n0\n");
@@ -255,16 +248,16 @@ struct InputErrorCase {
 
 std::vector<InputErrorCase> inputErrorCases() {
   return {
-      {"a word for an integer", replaced(kOnePile, "1 3 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
+      {"a word for an integer", testing::replaced(kOnePile, "1 3 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
                                          "1 3 0 0 0 0 0 0 0 0 0 0 0 0 0 x"),
        103, "line 4:"},
       {"the end of the file in the soil layer", std::string(kOnePile).substr(0,
                                                    std::string(kOnePile).find("0.03 6.0")),
        103, "line 35"},
-      {"more soil layers than the tables hold", replaced(kOnePile, "SOIL LAYERS\n1\n",
+      {"more soil layers than the tables hold", testing::replaced(kOnePile, "SOIL LAYERS\n1\n",
                                                          "SOIL LAYERS\n21\n"),
        104, "line 30:"},
-      {"a pile property that does not exist", replaced(kOnePile, "1 1 1 0 0 0 0 0",
+      {"a pile property that does not exist", testing::replaced(kOnePile, "1 1 1 0 0 0 0 0",
                                                        "1 1 2 0 0 0 0 0"),
        105, "line 15:"},
   };
@@ -320,7 +313,7 @@ TEST_F(CliCommand, CheckReportsTheErrorWithItsLine) {
         << c.what << ": " << o.err;
   }
   testing::writeFile(file("skipped.inp"),
-                     replaced(onePileOneCase(), "2 5 1.0 0 0.0 0.0 0 0", "2 5 1.0 0 0.0 0.0 0 1"));
+                     testing::replaced(onePileOneCase(), "2 5 1.0 0 0.0 0.0 0 0", "2 5 1.0 0 0.0 0.0 0 1"));
   EXPECT_TRUE(holds(run({"check", "skipped.inp"}).out, "  load cases      1 (1 skipped)\n"));
   const Outcome missing = run({"check", "missing.inp"});
   EXPECT_EQ(missing.status, cli::kExitFiles);
@@ -340,10 +333,10 @@ std::vector<std::string> linesOf(const std::string& text) {
 TEST_F(CliCommand, CheckReportsEveryErrorItCanGoPastWithItsLine) {
   // Values out of their range and missing rows on lines 4, 15 (found only once the pile
   // properties of lines 18 to 22 are read), 21 and 33.
-  std::string badValues = replaced(kOnePile, "1 3 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
+  std::string badValues = testing::replaced(kOnePile, "1 3 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
                                    "1 3 0 0 0 0 0 0 0 0 -1 0 0 0 0 0");
-  badValues = replaced(badValues, "1 1 1 0 0 0 0 0", "1 1 2 0 0 0 0 0");
-  badValues = replaced(badValues, "40 600.0 1", "0 600.0 1");
+  badValues = testing::replaced(badValues, "1 1 1 0 0 0 0 0", "1 1 2 0 0 0 0 0");
+  badValues = testing::replaced(badValues, "40 600.0 1", "0 600.0 1");
   struct Case {
     const char* what;
     std::string input;
@@ -351,29 +344,29 @@ TEST_F(CliCommand, CheckReportsEveryErrorItCanGoPastWithItsLine) {
   };
   const Case cases[] = {
       {"three values out of their range and a missing row",
-       replaced(badValues, "2 9\n", "3 9\n"),
+       testing::replaced(badValues, "2 9\n", "3 9\n"),
        {"bad.inp, line 4: printPyCurvesOn = -1, allowed 0 or more (1: the p-y curves to print "
         "follow)",
         "bad.inp, line 15: property = 2, allowed 1 to 1 (the pile properties)",
         "bad.inp, line 21: increments = 0, allowed 1 to 100",
         "bad.inp, line 33: the number of point lines = 3, allowed 2 (top, then bottom)"}},
       {"a missing row, then the end of the file",
-       replaced(kOnePile, "1 1 1 0 0 0 0 0", "1 1 2 0 0 0 0 0")
+       testing::replaced(kOnePile, "1 1 1 0 0 0 0 0", "1 1 2 0 0 0 0 0")
            .substr(0, std::string(kOnePile).find("0.03 6.0")),
        {"bad.inp, line 15: property = 2, allowed 1 to 1 (the pile properties)",
         "bad.inp, line 35"}},
       // The reading ends before the pile properties are all read: the property of line 15
       // is never checked.
       {"values out of their range, then a word for a number",
-       replaced(badValues, "29000000.0 0 0", "29000000.0 0 x"),
+       testing::replaced(badValues, "29000000.0 0 0", "29000000.0 0 x"),
        {"bad.inp, line 4: printPyCurvesOn = -1,", "bad.inp, line 21: increments = 0,",
         "bad.inp, line 22: "}},
       {"a missing row, then a count above a capacity",
-       replaced(replaced(kOnePile, "1 1 1 0 0 0 0 0", "1 1 2 0 0 0 0 0"), "SOIL LAYERS\n1\n",
+       testing::replaced(testing::replaced(kOnePile, "1 1 1 0 0 0 0 0", "1 1 2 0 0 0 0 0"), "SOIL LAYERS\n1\n",
                 "SOIL LAYERS\n21\n"),
        {"bad.inp, line 15: property = 2,", "bad.inp, line 30: "}},
       {"a count of point values that sizes the lines after it",
-       replaced(badValues, "2 9\n", "3 11\n"),
+       testing::replaced(badValues, "2 9\n", "3 11\n"),
        {"bad.inp, line 4: ", "bad.inp, line 15: ", "bad.inp, line 21: ",
         "bad.inp, line 33: the number of point lines = 3,",
         "bad.inp, line 33: the number of values per point line = 11, allowed 1 to 10"}},
@@ -623,7 +616,7 @@ TEST_F(CliCommand, CtrlCStopsAnAnalysisWhileTheCapIterates) {
   // reaches a run that is in the middle of its iterations, not one that is held.
   const std::string example = testing::readFile(std::string(TAVRO_SOURCE_DIR) +
                                                 "/examples/pile_group_3d/pile_group_3d.inp");
-  std::string input = replaced(example, "0.001 0.00001 0.25 0.01\n", "0.001 0.00001 0.001 0.0001\n");
+  std::string input = testing::replaced(example, "0.001 0.00001 0.25 0.01\n", "0.001 0.00001 0.001 0.0001\n");
   ASSERT_NE(input, example);
   testing::writeFile(file("slow.inp"), input);
   Command command({"run", "slow.inp"}, dir.path(), logs.path());

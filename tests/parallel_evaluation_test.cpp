@@ -26,13 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 
 /// `text` with its first `from` replaced by `to`; the test fails when there is none.
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  const std::size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
-
 /// The pile group example with thirty-six vertical piles at 72 in centres: more piles than one
 /// batch of the reporting pass takes.
 std::string thirtySixPiles() {
@@ -148,7 +141,7 @@ TEST_F(ParallelEvaluation, FilesAreTheSameForAnyNumberOfThreads) {
            {"0.0318 5.56 0.0 0.0 0.0 0.02 0.0 0.0 0.0", rock},
            {"0.0365 0.0 34.0 60.0 0.0 0.0 0.0 0.0 0.0", clay},
            {"0.0365 0.0 36.0 60.0 0.0 0.0 0.0 0.0 0.0", rock}}) {
-    clayOverRock = replaced(clayOverRock, from, to);
+    clayOverRock = testing::replaced(clayOverRock, from, to);
   }
   const std::string group = thirtySixPiles();
   struct Case {
@@ -159,9 +152,9 @@ TEST_F(ParallelEvaluation, FilesAreTheSameForAnyNumberOfThreads) {
   const Case cases[] = {
       {"cap on lateral springs", "embedded_cap_3d", dolphin},
       {"cap by an equivalent lateral load", "embedded_cap_3d",
-       replaced(dolphin, capModel, "0 0 5 0.0 0.0 0.0\n")},
+       testing::replaced(dolphin, capModel, "0 0 5 0.0 0.0 0.0\n")},
       {"cap by passive resistance", "embedded_cap_3d",
-       replaced(replaced(dolphin, springs, "1 3 1 0 0 0 0 1 0 0 0 0 0 0 0 0\n"), capModel, "")},
+       testing::replaced(testing::replaced(dolphin, springs, "1 3 1 0 0 0 0 1 0 0 0 0 0 0 0 0\n"), capModel, "")},
       {"pile group example", "pile_group_3d", testing::exampleInput("pile_group_3d")},
       {"pier footing: estimated group factors, envelopes and printed curves", "pier_footing_3d",
        testing::exampleInput("pier_footing_3d")},
@@ -170,7 +163,7 @@ TEST_F(ParallelEvaluation, FilesAreTheSameForAnyNumberOfThreads) {
        "pile_group_3d", clayOverRock},
       {"cap stiffness estimation in both schemes, diagonal flexibility at two levels",
        "cap_stiffness_3d",
-       replaced(replaced(testing::exampleInput("cap_stiffness_3d"), "0 1 1 0 0 0 0\n", "0 1 1 1 0 0 0\n"),
+       testing::replaced(testing::replaced(testing::exampleInput("cap_stiffness_3d"), "0 1 1 0 0 0 0\n", "0 1 1 1 0 0 0\n"),
                 "-48.0 0.0 0.0\n0\n0\n", "-48.0 0.0 0.0\n0\n2\n0.5\n1.0\n")},
   };
   for (const Case& c : cases) {
@@ -204,7 +197,7 @@ TEST_F(ParallelEvaluation, CollectedResultsAreTheSameForAnyNumberOfThreads) {
   // Two iterations per pile: piles that do not close warn from the evaluating threads, and
   // the cases end without a reporting pass.
   const std::string unclosed =
-      replaced(thirtySixPiles(), "0 0 0 1 0 100 100\n", "0 0 0 1 0 100 2\n");
+      testing::replaced(thirtySixPiles(), "0 0 0 1 0 100 100\n", "0 0 0 1 0 100 2\n");
   const Case cases[] = {
       {"thirty-six piles", "pile_group_3d", thirtySixPiles(), 36, false},
       {"piles that do not close", "pile_group_3d", unclosed, 0, true},

@@ -165,13 +165,6 @@ CommandRun runTavro(const fs::path& dir, const std::string& args) {
   return r;
 }
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  const std::size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
-
 bool near(double expected, double actual, double relative) {
   return std::fabs(expected - actual) <= relative * std::fabs(expected) + 1e-12;
 }
@@ -202,7 +195,7 @@ TEST(ResultsExample, EveryExampleWritesJsonThatFollowsTheSchema) {
 TEST(ResultsExample, TextsOfTheInputAreEscapedInTheJson) {
   std::string input = testing::exampleInput("pile_group_3d");
   input.replace(0, input.find('\n'), "PIER \"A\" <script>alert(1)</script> & C:\\PILES \xC9TAGE");
-  input = replaced(input, "DEAD PLUS LIVE, SERVICE", "DEAD & \"LIVE\" </td>");
+  input = testing::replaced(input, "DEAD PLUS LIVE, SERVICE", "DEAD & \"LIVE\" </td>");
   testing::TempDir dir;
   testing::writeFile(dir.file("pier.inp"), input);
   ASSERT_EQ(runTavro(dir.path(), "run pier.inp --outdir . -q").status, cli::kExitCompleted);
@@ -533,15 +526,15 @@ TEST(ResultsExample, TerminalSummaryTellsHowEachAnalysisEnded) {
   };
   const Case cases[] = {
       {"completed", base, cli::kExitCompleted, "completed", ""},
-      {"ten times the lateral load", replaced(base, "900000.0 60000.0 0.0 20000.0",
+      {"ten times the lateral load", testing::replaced(base, "900000.0 60000.0 0.0 20000.0",
                                                "900000.0 600000.0 0.0 200000.0"),
        cli::kExitIncomplete, "partial, at ",
        // The combination holds the first case and reaches only part of its load too.
        "1 of 3 analyses completed: see the warnings in the report\n"},
-      {"two iterations per pile", replaced(base, caseControl, "0 0 0 1 0 100 2\n0.001 0.00001 0.25"),
+      {"two iterations per pile", testing::replaced(base, caseControl, "0 0 0 1 0 100 2\n0.001 0.00001 0.25"),
        cli::kExitIncomplete, "no convergence on piles",
        "2 of 3 analyses completed: see the warnings in the report\n"},
-      {"two cap iterations", replaced(base, caseControl, "0 0 0 1 0 2 100\n0.001 0.00001 0.25"),
+      {"two cap iterations", testing::replaced(base, caseControl, "0 0 0 1 0 2 100\n0.001 0.00001 0.25"),
        cli::kExitIncomplete, "no convergence on the cap",
        "2 of 3 analyses completed: see the warnings in the report\n"},
   };

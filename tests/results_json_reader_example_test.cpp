@@ -24,23 +24,16 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  const std::size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
-
 // The pier footing example with its two middle piles (property 2) on curves given in the
 // input, Table H with two load-settlement curves and Table I with one torque-rotation curve:
 // property 2 then has no generated curves.
 std::string pierOnInputCurves() {
   std::string input = testing::exampleInput("pier_footing_3d");
-  input = replaced(input, "1 3 0 0 0 0 0 1 0 0 1 0 0 0 0 0", "1 3 0 0 0 1 1 1 0 0 1 0 0 0 0 0");
+  input = testing::replaced(input, "1 3 0 0 0 0 0 1 0 0 1 0 0 0 0 0", "1 3 0 0 0 1 1 1 0 0 1 0 0 0 0 0");
   for (int k = 0; k < 2; ++k) {
-    input = replaced(input, "2 2 2 0 0 0 0 0\n", "2 2 2 0 2 1 0 0 @\n");
+    input = testing::replaced(input, "2 2 2 0 0 0 0 0\n", "2 2 2 0 2 1 0 0 @\n");
   }
-  for (int k = 0; k < 2; ++k) input = replaced(input, " @\n", "\n");
+  for (int k = 0; k < 2; ++k) input = testing::replaced(input, " @\n", "\n");
   return input +
          "H - AXIAL LOAD VS DISPLACEMENT\n2\n"
          "1 3\n-0.5 -100000.0\n0.0 0.0\n0.5 100000.0\n"
@@ -272,12 +265,12 @@ TEST(ResultsJsonExample, EveryRunReadsBackToTheSameText) {
   const std::string base = testing::exampleInput("pile_group_3d");
   cases.push_back({"the pier footing on input curves", pierOnInputCurves()});
   cases.push_back({"ten times the lateral load: partial solutions",
-                   replaced(base, "900000.0 60000.0 0.0 20000.0",
+                   testing::replaced(base, "900000.0 60000.0 0.0 20000.0",
                             "900000.0 600000.0 0.0 200000.0")});
   cases.push_back({"two iterations per pile: no convergence on piles",
-                   replaced(base, "0 0 0 1 0 100 100\n0.001", "0 0 0 1 0 100 2\n0.001")});
+                   testing::replaced(base, "0 0 0 1 0 100 100\n0.001", "0 0 0 1 0 100 2\n0.001")});
   cases.push_back({"the piles below the soil: an error before the analyses",
-                   replaced(base, "180.0 1200.0", "180.0 300.0")});
+                   testing::replaced(base, "180.0 1200.0", "180.0 300.0")});
   int ended = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

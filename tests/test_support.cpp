@@ -9,6 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
 #include "engine/itavro.h"
 
 namespace tavro::testing {
@@ -99,6 +101,13 @@ std::vector<std::string> wordsFromNulSeparated(const std::string& text) {
     }
   }
   return words;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
 }
 
 }  // namespace tavro::testing

@@ -44,6 +44,9 @@ std::string exampleInput(const std::string& name);
 /// there; its exit status, or -1 when it did not exit.
 int runTavroIn(const std::filesystem::path& dir, const std::string& args);
 
+/// `text` with the first `from` replaced by `to`; a test failure when `from` is not in it.
+std::string replaced(std::string text, const std::string& from, const std::string& to);
+
 /// Writes `text` to `file`, its folder made when missing, as a program anyone may run.
 void writeProgram(const std::filesystem::path& file, const std::string& text);
 

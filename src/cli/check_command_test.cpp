@@ -9,6 +9,7 @@
 #include "input/input_reader.h"
 #include "io/channels.h"
 #include "io/free_format_input.h"
+#include "test_support.h"
 
 namespace tavro::cli {
 namespace {
@@ -63,13 +64,6 @@ std::string planeRow(const std::string& geometry) {
   return text;
 }
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  const std::size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
-
 class CheckWarnings : public ::testing::Test {
  protected:
   std::unique_ptr<AnalysisModel> model = std::make_unique<AnalysisModel>();
@@ -107,61 +101,61 @@ TEST_F(CheckWarnings, LegalInputsThatAreVeryLikelyMistakes) {
       {"a vertical pile in clay with 60 elements", kQuietPile, {}},
       // beta is the angle of the axis below the horizontal: 0 0 is a horizontal pile.
       {"alpha and beta both 0",
-       replaced(kQuietPile, "0.0 0.0 0.0 0.0 90.0 0.0", "0.0 0.0 0.0 0.0 0.0 0.0"),
+       tavro::testing::replaced(kQuietPile, "0.0 0.0 0.0 0.0 90.0 0.0", "0.0 0.0 0.0 0.0 0.0 0.0"),
        {"pile 1 (line 15): the axis lies 0.0 degrees from the horizontal (alpha 0, beta 0;"}},
       {"44 degrees below the horizontal",
-       replaced(kQuietPile, "0.0 0.0 0.0 0.0 90.0 0.0", "0.0 0.0 0.0 30.0 44.0 0.0"),
+       tavro::testing::replaced(kQuietPile, "0.0 0.0 0.0 0.0 90.0 0.0", "0.0 0.0 0.0 30.0 44.0 0.0"),
        {"the axis lies 44.0 degrees from the horizontal (alpha 30, beta 44;"}},
       {"46 degrees below the horizontal",
-       replaced(kQuietPile, "0.0 0.0 0.0 0.0 90.0 0.0", "0.0 0.0 0.0 30.0 46.0 0.0"),
+       tavro::testing::replaced(kQuietPile, "0.0 0.0 0.0 0.0 90.0 0.0", "0.0 0.0 0.0 30.0 46.0 0.0"),
        {}},
       {"an axis 150 degrees from Y: 30 from the horizontal",
-       replaced(kQuietPile, "0.0 0.0 0.0 0.0 90.0 0.0", "0.0 0.0 0.0 0.0 150.0 0.0"),
+       tavro::testing::replaced(kQuietPile, "0.0 0.0 0.0 0.0 90.0 0.0", "0.0 0.0 0.0 0.0 150.0 0.0"),
        {"the axis lies 30.0 degrees from the horizontal"}},
       // The ground 48 below the head, under a 36 in cap; the layers start at the head.
       {"ground 48 below the head",
-       replaced(kQuietPile, "0.0 0.0 0.0 0.0 90.0 0.0", "0.0 0.0 0.0 0.0 90.0 48.0"),
+       tavro::testing::replaced(kQuietPile, "0.0 0.0 0.0 0.0 90.0 0.0", "0.0 0.0 0.0 0.0 90.0 48.0"),
        {"pile 1 (line 15): the head stands 48 above the ground",
         "its ground surface, X = 48 (head X 0 plus ground 48), is not the top of the soil layers, "
         "X = 0"}},
       {"ground one cap thickness below the head, at the top of the layers",
-       replaced(kQuietPile, "0.0 0.0 0.0 0.0 90.0 0.0", "-36.0 0.0 0.0 0.0 90.0 36.0"),
+       tavro::testing::replaced(kQuietPile, "0.0 0.0 0.0 0.0 90.0 0.0", "-36.0 0.0 0.0 0.0 90.0 36.0"),
        {}},
       // 600 in from the head at X = 0: the tip node at X = 600, 100 in below the layers.
       {"tip below the deepest layer",
-       replaced(kQuietPile, "0.0 800.0\n", "0.0 500.0\n"),
+       tavro::testing::replaced(kQuietPile, "0.0 800.0\n", "0.0 500.0\n"),
        {"pile 1 (line 15): the tip, X = 600, lies below the bottom of the deepest soil layer, X = "
         "500; "
         "the analysis would stop with result code 3"}},
       {"tip on the bottom of the deepest layer",
-       replaced(kQuietPile, "0.0 800.0\n", "0.0 600.0\n"),
+       tavro::testing::replaced(kQuietPile, "0.0 800.0\n", "0.0 600.0\n"),
        {}},
       {"40 elements in clay at the surface",
-       replaced(kQuietPile, "60 600.0 1", "40 600.0 1"),
+       tavro::testing::replaced(kQuietPile, "60 600.0 1", "40 600.0 1"),
        {"pile property 1 has 40 elements and pile 1 (line 15) meets clay at the ground surface"}},
       {"40 elements in sand",
-       replaced(replaced(kQuietPile, "60 600.0 1", "40 600.0 1"), "1 1\n0.0 800.0",
+       tavro::testing::replaced(tavro::testing::replaced(kQuietPile, "60 600.0 1", "40 600.0 1"), "1 1\n0.0 800.0",
                 "1 4\n0.0 800.0"),
        {}},
       {"40 elements in clay without strength at the surface",
-       replaced(replaced(kQuietPile, "60 600.0 1", "40 600.0 1"), "0.03 3.0 0.0", "0.03 0.0 0.0"),
+       tavro::testing::replaced(tavro::testing::replaced(kQuietPile, "60 600.0 1", "40 600.0 1"), "0.03 3.0 0.0", "0.03 0.0 0.0"),
        {}},
       {"a title of 81 characters",
-       replaced(kQuietPile, "ONE VERTICAL PILE IN SOFT CLAY", title81),
+       tavro::testing::replaced(kQuietPile, "ONE VERTICAL PILE IN SOFT CLAY", title81),
        {"the title has 81 characters: only the first 80 are kept"}},
       {"a title of 80 characters and trailing blanks",
-       replaced(kQuietPile, "ONE VERTICAL PILE IN SOFT CLAY", std::string(80, 'T') + "    "),
+       tavro::testing::replaced(kQuietPile, "ONE VERTICAL PILE IN SOFT CLAY", std::string(80, 'T') + "    "),
        {}},
       {"printed curves switched on with none to print",
-       replaced(kQuietPile, "1 3 0 0 0 0 0 0 0 0 0", "1 3 0 0 0 0 0 0 0 0 1") +
+       tavro::testing::replaced(kQuietPile, "1 3 0 0 0 0 0 0 0 0 0", "1 3 0 0 0 0 0 0 0 0 1") +
            "N - CURVES TO PRINT\n0\n",
        {"printPyCurvesOn is 1 but Table N (p-y curves to print) is empty"}},
       {"input axial curves that no pile uses",
-       replaced(kQuietPile, "1 3 0 0 0 0", "1 3 0 0 0 1") +
+       tavro::testing::replaced(kQuietPile, "1 3 0 0 0 0", "1 3 0 0 0 1") +
            "H - AXIAL CURVES\n1\n1 2\n0.0 0.0\n1.0 1000.0\n",
        {"userAxialCurvesOn is 1 but no pile uses Table H (axial load-displacement curves)"}},
       {"a switch of 2",
-       replaced(kQuietPile, "0 0 0 0 0 0 0 0 0 0 0 0 0 0\n", "0 0 0 0 0 0 0 0 0 0 2 0 0 0\n"),
+       tavro::testing::replaced(kQuietPile, "0 0 0 0 0 0 0 0 0 0 0 0 0 0\n", "0 0 0 0 0 0 0 0 0 0 2 0 0 0\n"),
        {"depthFactorsOn is 2: Table J1 (reduction factors along depth) is read only when it is 1"}},
       {"a table after the last section, its switch off",
        std::string(kQuietPile) + "\nJ2 - SOIL MOVEMENT\n1\n0.0 1.0 0.0\n",
@@ -171,7 +165,7 @@ TEST_F(CheckWarnings, LegalInputsThatAreVeryLikelyMistakes) {
        planeRow("0.0 0.0 60.0 0.0"),
        {"pile row 1 (line 15): the axis lies 30.0 degrees from the horizontal (slope 60;"}},
       {"a row of piles below the layers",
-       replaced(planeRow("0.0 0.0 0.0 0.0"), "0.0 800.0\n", "0.0 599.0\n"),
+       tavro::testing::replaced(planeRow("0.0 0.0 0.0 0.0"), "0.0 800.0\n", "0.0 599.0\n"),
        {"pile row 1 (line 15): the tip, X = 600, lies below the bottom of the deepest soil layer, "
         "X = 599; "
         "the analysis would stop with result code 13"}},
@@ -200,7 +194,7 @@ TEST_F(CheckWarnings, PiecesOfTheAnalysisTheInputUses) {
   const Case cases[] = {
       {"nothing but the analysis", kQuietPile, "plain analysis"},
       {"estimated factors, an envelope and stiffness estimation",
-       replaced(replaced(kQuietPile, "1 3 0 0 0 0 0 0 0", "1 3 0 0 0 0 0 1 0"),
+       tavro::testing::replaced(tavro::testing::replaced(kQuietPile, "1 3 0 0 0 0 0 0 0", "1 3 0 0 0 0 0 1 0"),
                 "LOAD CASES\n0 0 0 0 0\n", oneCase),
        "group reduction factors (estimated), load case envelopes, stiffness estimation (load case "
        "1)"},
